@@ -1,6 +1,7 @@
 #include "core/game_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zar {
 
@@ -33,13 +34,13 @@ int GameState::PartyCount() const {
 }
 
 CharacterRecord* GameState::Member(int position) {
-    if (position < 1 || position > PartyCount()) return nullptr;
-    return RosterEntry(Party[position]);
+    return const_cast<CharacterRecord*>(std::as_const(*this).Member(position));
 }
 
 const CharacterRecord* GameState::Member(int position) const {
     if (position < 1 || position > PartyCount()) return nullptr;
-    return RosterEntry(Party[position]);
+    // Entry 0 is the blank template, never a member.
+    return Party[position] >= 1 ? RosterEntry(Party[position]) : nullptr;
 }
 
 }  // namespace zar

@@ -122,8 +122,9 @@ struct GameState {
     ChestTrapRecord* ChestTrap(int number);
     const ChestTrapRecord* ChestTrap(int number) const;
 
-    // The roster record of party member at position 1..PartySize, or nullptr
-    // when the position or the roster index it holds is out of range.
+    // The roster record of the party member at position 1..PartySize, or nullptr
+    // when the position or the roster index it holds is out of range (entry 0,
+    // the blank template, is never a member).
     CharacterRecord* Member(int position);
     const CharacterRecord* Member(int position) const;
     // PartySize clamped to 0..6, for walking the party safely.

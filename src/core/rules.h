@@ -20,8 +20,7 @@ int RollDice(Random& rng, int n, int s, int a);
 // a class code not in the table.
 int32_t ExpForLevel(int32_t level, int cls);
 
-// Hit points a base roll c is worth (the level-loss conversion; the inn's gain
-// uses the same bands).
+// Hit points lost for a base roll c when a level is drained.
 int HitPointsForRoll(int c, Random& rng);
 
 // Takes n levels from a character: level, experience, hit points and stats.
