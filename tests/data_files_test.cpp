@@ -120,6 +120,8 @@ TEST(DataFiles, StringBytesSurviveWhateverTheyHold) {
         EXPECT_TRUE(Utf8ToCp932(text, back));
         EXPECT_EQ(back, raw);
     }
+    // A pair kept raw does not swallow the first byte of the next character.
+    EXPECT_EQ(Cp932ToUtf8("\xEE\xE0\x83\x69"), "\uF7EE\uF7E0ナ");
 }
 
 TEST(DataFiles, WindowsCharactersAndInputMethodVariants) {

@@ -73,6 +73,15 @@ public:
         return double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
     }
 
+    // True for a lead/trail pair that CP932 reads as a character but writes back
+    // as other bytes (the NEC-selected rows of kanji that also have IBM codes).
+    bool IsOtherPair(unsigned char lead, unsigned char trail) const {
+        if (lead < kLeadFirst || lead > kLeadLast || trail < kTrailFirst || trail > kTrailLast) {
+            return false;
+        }
+        return otherPair_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
+    }
+
     // CP932 bytes of a code point (1 or 2 bytes), or empty when CP932 cannot
     // write it.
     std::string Encode(char32_t cp) const {
@@ -113,6 +122,7 @@ private:
             }
         }
         double_.assign((kLeadLast - kLeadFirst + 1) * kTrailCount, 0);
+        otherPair_.assign(double_.size(), false);
         for (int lead = kLeadFirst; lead <= kLeadLast; ++lead) {
             if (!IsLead(static_cast<unsigned char>(lead))) continue;
             for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
@@ -121,6 +131,7 @@ private:
                 char32_t cp = IconvDecode(dec, pair, 2);
                 if (cp == 0) continue;
                 if (IconvEncode(encoder_, cp) != std::string(reinterpret_cast<char*>(pair), 2)) {
+                    otherPair_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = true;
                     continue;
                 }
                 double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = cp;
@@ -132,6 +143,7 @@ private:
 
     std::array<char32_t, 256> single_{};
     std::vector<char32_t> double_;
+    std::vector<bool> otherPair_;
     std::unordered_map<char32_t, uint16_t> encode_;
     iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
     mutable std::mutex mutex_;
@@ -222,9 +234,18 @@ std::string Cp932ToUtf8(std::string_view bytes) {
         }
         if (!tables) tables = &Tables::Get();
         if (IsLead(b) && i + 1 < bytes.size()) {
-            char32_t cp = tables->Double(b, static_cast<unsigned char>(bytes[i + 1]));
+            auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            char32_t cp = tables->Double(b, trail);
             if (cp != 0) {
                 AppendUtf8(out, cp);
+                i += 2;
+                continue;
+            }
+            if (tables->IsOtherPair(b, trail)) {
+                // A pair CP932 reads but writes differently: both bytes stay raw,
+                // so the next character starts after them.
+                AppendUtf8(out, kRawByteBase + b);
+                AppendUtf8(out, kRawByteBase + trail);
                 i += 2;
                 continue;
             }

@@ -218,7 +218,7 @@ struct CharacterRecord {
 };
 
 template <class Self, class V>
-void Fields(Self& r, V& v)
+void Fields(Self& r, V&& v)
     requires std::is_same_v<std::remove_const_t<Self>, CharacterRecord>
 {
     v.Long("Id", r.Id);
@@ -304,7 +304,7 @@ struct ItemRecord {
 };
 
 template <class Self, class V>
-void Fields(Self& r, V& v)
+void Fields(Self& r, V&& v)
     requires std::is_same_v<std::remove_const_t<Self>, ItemRecord>
 {
     v.Int("Id", r.Id);
@@ -407,7 +407,7 @@ struct MonsterRecord {
 };
 
 template <class Self, class V>
-void Fields(Self& r, V& v)
+void Fields(Self& r, V&& v)
     requires std::is_same_v<std::remove_const_t<Self>, MonsterRecord>
 {
     v.Long("Id", r.Id);
@@ -496,7 +496,7 @@ constexpr int16_t Monsters = 4;
 }  // namespace spellusage
 
 template <class Self, class V>
-void Fields(Self& r, V& v)
+void Fields(Self& r, V&& v)
     requires std::is_same_v<std::remove_const_t<Self>, SpellRecord>
 {
     v.Int("SpellId", r.SpellId);
@@ -528,7 +528,7 @@ struct ChestTrapRecord {
 };
 
 template <class Self, class V>
-void Fields(Self& r, V& v)
+void Fields(Self& r, V&& v)
     requires std::is_same_v<std::remove_const_t<Self>, ChestTrapRecord>
 {
     v.Int("Unused1", r.Unused1);

@@ -1,0 +1,54 @@
+// One running game: its state, its random generator, its game folder and
+// settings, and the way it tells the player about trouble outside the game's
+// own rules (a damaged data file, a save that failed).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/data_files.h"
+#include "core/game_state.h"
+#include "core/random.h"
+#include "ui/settings_store.h"
+
+namespace zar {
+
+// The application's title: owner of the per-user settings.
+constexpr const char* kAppTitle = "zar";
+
+class Game {
+public:
+    Game(std::filesystem::path folder, SettingsStore settings, uint64_t seed);
+
+    GameState& state() { return *state_; }
+    const GameState& state() const { return *state_; }
+    Random& rng() { return rng_; }
+    SettingsStore& settings() { return settings_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Where messages for the player go; the screens set it to a message box.
+    // Until then they are written to standard error.
+    void SetTellPlayer(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
+    void TellPlayer(const std::string& text) const;
+
+    // The start-up's loading: both data files, then the data version check.
+    // Tells the player once about a damaged file.
+    LoadReport Load();
+
+    // Saves ZAR1.DAT. A save that fails is told to the player; returns false.
+    bool Save();
+
+private:
+    std::unique_ptr<GameState> state_ = std::make_unique<GameState>();
+    Random rng_;
+    std::filesystem::path folder_;
+    SettingsStore settings_;
+    std::function<void(const std::string&)> tell_;
+};
+
+// The per-user game folder: $XDG_DATA_HOME/zar, or ~/.local/share/zar.
+std::filesystem::path DefaultGameFolder();
+
+}  // namespace zar
