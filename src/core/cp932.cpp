@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace zar {
@@ -82,22 +81,34 @@ public:
         return otherPair_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
     }
 
-    // CP932 bytes of a code point (1 or 2 bytes), or empty when CP932 cannot
-    // write it.
-    std::string Encode(char32_t cp) const {
-        if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-        if (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF) {
-            return std::string(1, static_cast<char>(cp - kRawByteBase));
+    // Writes the CP932 bytes of a code point to `dst` (room for 2) and returns
+    // their number, or 0 when CP932 cannot write it.
+    int Encode(char32_t cp, char* dst) const {
+        if (cp < 0x80) {
+            dst[0] = static_cast<char>(cp);
+            return 1;
         }
-        if (auto it = encode_.find(cp); it != encode_.end()) {
-            uint16_t v = it->second;
-            if (v < 0x100) return std::string(1, static_cast<char>(v));
-            return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+        if (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF) {
+            dst[0] = static_cast<char>(cp - kRawByteBase);
+            return 1;
+        }
+        if (cp < encode_.size() && encode_[cp] != 0) {
+            uint16_t v = encode_[cp];
+            if (v < 0x100) {
+                dst[0] = static_cast<char>(v);
+                return 1;
+            }
+            dst[0] = static_cast<char>(v >> 8);
+            dst[1] = static_cast<char>(v & 0xFF);
+            return 2;
         }
         // Characters CP932 writes without reading them back the same way
         // (the yen sign, the wave dash and minus sign of input methods).
         std::lock_guard lock(mutex_);
-        return IconvEncode(encoder_, cp);
+        std::string bytes = IconvEncode(encoder_, cp);
+        if (bytes.empty() || bytes.size() > 2) return 0;
+        std::memcpy(dst, bytes.data(), bytes.size());
+        return static_cast<int>(bytes.size());
     }
 
     ~Tables() {
@@ -118,7 +129,7 @@ private:
             char32_t cp = IconvDecode(dec, &byte, 1);
             if (cp != 0 && IconvEncode(encoder_, cp) == std::string(1, static_cast<char>(b))) {
                 single_[b] = cp;
-                encode_.emplace(cp, static_cast<uint16_t>(b));
+                encode_[cp] = static_cast<uint16_t>(b);
             }
         }
         double_.assign((kLeadLast - kLeadFirst + 1) * kTrailCount, 0);
@@ -135,7 +146,7 @@ private:
                     continue;
                 }
                 double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = cp;
-                encode_.emplace(cp, static_cast<uint16_t>(lead << 8 | trail));
+                encode_[cp] = static_cast<uint16_t>(lead << 8 | trail);
             }
         }
         iconv_close(dec);
@@ -144,7 +155,7 @@ private:
     std::array<char32_t, 256> single_{};
     std::vector<char32_t> double_;
     std::vector<bool> otherPair_;
-    std::unordered_map<char32_t, uint16_t> encode_;
+    std::vector<uint16_t> encode_ = std::vector<uint16_t>(0x10000, 0);  // BMP -> bytes, 0 = none
     iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
     mutable std::mutex mutex_;
 };
@@ -167,46 +178,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-char32_t NextUtf8(std::string_view s, size_t& pos) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char b0 = byte(pos);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    int extra;
-    char32_t cp;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + extra >= s.size()) {  // cut off
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = cp << 6 | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += extra + 1;
-    return cp;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -245,7 +216,7 @@ std::string Cp932ToUtf8(std::string_view bytes) {
                 // A pair CP932 reads but writes differently: both bytes stay raw,
                 // so the next character starts after them.
                 AppendUtf8(out, kRawByteBase + b);
-                AppendUtf8(out, kRawByteBase + trail);
+                AppendUtf8(out, trail < 0x80 ? char32_t{trail} : kRawByteBase + trail);
                 i += 2;
                 continue;
             }
@@ -258,14 +229,15 @@ std::string Cp932ToUtf8(std::string_view bytes) {
 }
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out, std::string* bad) {
-    out.clear();
-    out.reserve(utf8.size());
+    // CP932 never takes more bytes than UTF-8 for the same text ("?" included).
+    out.resize(utf8.size());
+    char* dst = out.data();
     bool ok = true;
     const Tables* tables = nullptr;
     for (size_t pos = 0; pos < utf8.size();) {
         unsigned char b = static_cast<unsigned char>(utf8[pos]);
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *dst++ = static_cast<char>(b);
             ++pos;
             continue;
         }
@@ -273,15 +245,16 @@ bool Utf8ToCp932(std::string_view utf8, std::string& out, std::string* bad) {
         char32_t cp = NextUtf8(utf8, pos);
         bool invalid = cp == 0xFFFD && utf8.substr(start, pos - start) != "\xEF\xBF\xBD";
         if (!tables) tables = &Tables::Get();
-        std::string bytes = invalid ? std::string() : tables->Encode(cp);
-        if (bytes.empty()) {
+        int n = invalid ? 0 : tables->Encode(cp, dst);
+        if (n == 0) {
             if (ok && bad) *bad = std::string(utf8.substr(start, pos - start));
             ok = false;
-            out += '?';
+            *dst++ = '?';
         } else {
-            out += bytes;
+            dst += n;
         }
     }
+    out.resize(static_cast<size_t>(dst - out.data()));
     return ok;
 }
 

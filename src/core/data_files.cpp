@@ -1,5 +1,7 @@
 #include "core/data_files.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <system_error>
 
@@ -73,37 +75,51 @@ private:
     const char* failedField_ = "";
 };
 
-// Appends fields in their stored form.
+// Appends fields in their stored form. The output grows in large steps and
+// is cut to its length by Finish().
 class BinaryWriter {
 public:
-    explicit BinaryWriter(std::string& out) : out_(out) {}
+    explicit BinaryWriter(std::string& out) : out_(out) {
+        out_.resize(std::max<size_t>(out_.capacity(), 4096));
+        cur_ = out_.data();
+        end_ = cur_ + out_.size();
+    }
+
+    void Finish() { out_.resize(static_cast<size_t>(cur_ - out_.data())); }
 
     void Int(const char*, int16_t x) {
         auto u = static_cast<uint16_t>(x);
-        char b[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-        out_.append(b, 2);
+        char* p = Room(2);
+        p[0] = static_cast<char>(u & 0xFF);
+        p[1] = static_cast<char>(u >> 8);
     }
     void Long(const char*, int32_t x) {
         auto u = static_cast<uint32_t>(x);
-        char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8 & 0xFF),
-                     static_cast<char>(u >> 16 & 0xFF), static_cast<char>(u >> 24)};
-        out_.append(b, 4);
+        char* p = Room(4);
+        p[0] = static_cast<char>(u & 0xFF);
+        p[1] = static_cast<char>(u >> 8 & 0xFF);
+        p[2] = static_cast<char>(u >> 16 & 0xFF);
+        p[3] = static_cast<char>(u >> 24);
     }
     void Str(const char* name, const std::string& s) {
         bool ascii = true;
         for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (ascii && s.size() <= 0xFFFF) {
-            Int(name, static_cast<int16_t>(s.size()));
-            out_ += s;
-            return;
+        const std::string* bytes = &s;
+        if (!ascii) {
+            Utf8ToCp932(s, scratch_);
+            bytes = &scratch_;
         }
-        Utf8ToCp932(s, scratch_);
-        if (scratch_.size() > 0xFFFF) scratch_.resize(CutPoint(scratch_, 0xFFFF));
-        Int(name, static_cast<int16_t>(static_cast<uint16_t>(scratch_.size())));
-        out_ += scratch_;
+        size_t n = bytes->size() > 0xFFFF ? CutPoint(*bytes, 0xFFFF) : bytes->size();
+        Int(name, static_cast<int16_t>(static_cast<uint16_t>(n)));
+        std::memcpy(Room(n), bytes->data(), n);
     }
     void Ints(const char* name, const int16_t* data, ArrayShape shape) {
-        for (int i = 0, n = shape.size(); i < n; ++i) Int(name, data[i]);
+        const size_t n = static_cast<size_t>(shape.size());
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(Room(2 * n), data, 2 * n);
+        } else {
+            for (size_t i = 0; i < n; ++i) Int(name, data[i]);
+        }
     }
 
 private:
@@ -120,7 +136,23 @@ private:
         return i;
     }
 
+    // Space for n more bytes at the end of the output.
+    [[gnu::always_inline]] char* Room(size_t n) {
+        if (static_cast<size_t>(end_ - cur_) < n) Grow(n);
+        char* p = cur_;
+        cur_ += n;
+        return p;
+    }
+    void Grow(size_t n) {
+        size_t used = static_cast<size_t>(cur_ - out_.data());
+        out_.resize(std::max(2 * out_.size(), used + n));
+        cur_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
     std::string& out_;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
     std::string scratch_;
 };
 
@@ -155,7 +187,7 @@ void WriteRecords(BinaryWriter& out, const Table& table) {
 
 template <class Array>
 void WriteIntegers(BinaryWriter& out, const Array& cells) {
-    for (int16_t v : cells) out.Int("", v);
+    out.Ints("", cells.data(), ArrayShape{1, {static_cast<int>(cells.size()), 1, 1}});
 }
 
 void Finish(const BinaryReader& in, std::string_view bytes, DecodeResult& result) {
@@ -202,6 +234,7 @@ std::string EncodeZar1(const GameState& state) {
     WriteRecords(out, state.Roster);
     WriteRecords(out, state.MonsterCatalogue);
     WriteRecords(out, state.ItemCatalogue);
+    out.Finish();
     return bytes;
 }
 
@@ -214,6 +247,7 @@ std::string EncodeZar2(const GameState& state) {
     WriteIntegers(out, state.EncounterTable.cells);
     WriteIntegers(out, state.MazeWalls.cells);
     WriteIntegers(out, state.MazeCells.cells);
+    out.Finish();
     return bytes;
 }
 
