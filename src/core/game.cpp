@@ -1,9 +1,9 @@
 #include "core/game.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/upgrade.h"
+#include "core/user_folders.h"
 
 namespace zar {
 
@@ -35,10 +35,7 @@ bool Game::Save() {
 }
 
 std::filesystem::path DefaultGameFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') return std::filesystem::path(data) / "zar";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && home[0] ? home : ".") / ".local" / "share" / "zar";
+    return XdgFolder("XDG_DATA_HOME", ".local/share") / "zar";
 }
 
 }  // namespace zar

@@ -1,8 +1,5 @@
 #include "ui/settings_store.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -10,6 +7,7 @@
 #include <utility>
 
 #include "core/cp932.h"
+#include "core/user_folders.h"
 #include "ui/ini_file.h"
 
 namespace zar {
@@ -21,24 +19,6 @@ namespace {
 // Longest file name stem in bytes; with ".ini" and the writer's ".tmp" it stays
 // well inside the usual 255-byte limit of a file name.
 constexpr size_t kMaxStemBytes = 200;
-
-// An absolute folder from an environment variable, or nothing.
-std::optional<fs::path> AbsoluteFromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) return std::nullopt;
-    fs::path path(value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
-}
-
-// The user's home folder.
-fs::path HomeFolder() {
-    if (std::optional<fs::path> home = AbsoluteFromEnv("HOME")) return *home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        return pw->pw_dir;
-    }
-    return fs::path(".");  // nowhere better: the current folder
-}
 
 bool IsUnsafeInFileName(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || cp == 0xFFFD ||
@@ -69,10 +49,7 @@ std::string SafeStem(std::string_view owner) {
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {}
 
 fs::path SettingsStore::DefaultFolder() {
-    if (std::optional<fs::path> config = AbsoluteFromEnv("XDG_CONFIG_HOME")) {
-        return *config / "zar";
-    }
-    return HomeFolder() / ".config" / "zar";
+    return XdgFolder("XDG_CONFIG_HOME", ".config") / "zar";
 }
 
 fs::path SettingsStore::FileFor(const std::string& owner) const {
