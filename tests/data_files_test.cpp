@@ -191,7 +191,9 @@ TEST(DataFiles, RandomBytesNeverBreakTheLoader) {
         for (char& c : bytes) c = static_cast<char>(gen() % (round % 2 ? 256 : 8));
         DecodeResult r1 = DecodeZar1(bytes, *t);
         std::string again = EncodeZar1(*t);
-        if (r1.complete) EXPECT_EQ(again, bytes.substr(0, r1.bytesUsed));
+        if (r1.complete) {
+            EXPECT_EQ(again, bytes.substr(0, r1.bytesUsed));
+        }
         DecodeZar2(bytes, *t);
         EncodeZar2(*t);
     }
