@@ -15,6 +15,7 @@
 #include "core/cp932.h"
 #include "core/file_io.h"
 #include "support/sample_world.h"
+#include "support/temp_folder.h"
 
 namespace zar {
 namespace {
@@ -27,31 +28,9 @@ std::unique_ptr<GameState> SampleState(uint32_t seed = 1) {
     return s;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("zar-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) { return ReadWholeFile(path).value_or("<missing>"); }
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
 
 TEST(DataFiles, RecordSizesMatchTheFileLayout) {
     GameState s;
@@ -200,7 +179,7 @@ TEST(DataFiles, RandomBytesNeverBreakTheLoader) {
 }
 
 TEST(LoadGameData, KeepsTheBlankTemplateWhateverTheFileHolds) {
-    TempDir dir;
+    TempFolder dir;
     auto s = SampleState();
     s->Roster[0].Name = "テンプレ";
     s->Roster[0].Gold = 999;
@@ -226,7 +205,7 @@ TEST(LoadGameData, KeepsTheBlankTemplateWhateverTheFileHolds) {
 }
 
 TEST(LoadGameData, MissingFilesGiveEmptyTablesQuietly) {
-    TempDir dir;
+    TempFolder dir;
     auto t = SampleState();
     LoadReport report = LoadGameData(*t, dir.path());
     EXPECT_EQ(report.player, LoadReport::File::Missing);
@@ -239,7 +218,7 @@ TEST(LoadGameData, MissingFilesGiveEmptyTablesQuietly) {
 }
 
 TEST(LoadGameData, DamagedPlayerFileIsCopiedAsideBeforeAnySave) {
-    TempDir dir;
+    TempFolder dir;
     auto s = SampleState();
     std::string whole = EncodeZar1(*s);
     std::string cut = whole.substr(0, whole.size() - 100);  // ends inside ItemCatalogue
@@ -264,7 +243,7 @@ TEST(LoadGameData, DamagedPlayerFileIsCopiedAsideBeforeAnySave) {
 }
 
 TEST(SaveGameData, ReplacesTheFileWholeAndKeepsThePrevious) {
-    TempDir dir;
+    TempFolder dir;
     auto s = SampleState();
     ASSERT_TRUE(SaveGameData(*s, dir.path()));
     std::string first = ReadBytes(dir.path() / "ZAR1.DAT");
@@ -280,7 +259,7 @@ TEST(SaveGameData, ReplacesTheFileWholeAndKeepsThePrevious) {
 }
 
 TEST(SaveGameData, FailureIsReportedAndLeavesTheOldFile) {
-    TempDir dir;
+    TempFolder dir;
     auto s = SampleState();
     ASSERT_TRUE(SaveGameData(*s, dir.path()));
     std::string before = ReadBytes(dir.path() / "ZAR1.DAT");
@@ -302,7 +281,7 @@ TEST(SaveGameData, FailureIntoAMissingFolderIsReported) {
 // Kill a process that saves over and over at random moments: the file on disk
 // is always one of the saved versions, whole.
 TEST(SaveGameData, KillingTheProgramDuringASaveNeverDamagesTheFile) {
-    TempDir dir;
+    TempFolder dir;
     auto a = SampleState(11);
     auto b = SampleState(12);
     const std::string bytesA = EncodeZar1(*a), bytesB = EncodeZar1(*b);

@@ -11,6 +11,7 @@
 
 #include "core/file_io.h"
 #include "support/sample_world.h"
+#include "support/temp_folder.h"
 
 namespace zar {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
-    fs::path base = fs::temp_directory_path() / ("zar-game-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    testing::TempFolder temp;
+    const fs::path& base = temp.path();
     fs::create_directories(base / "game");
     {
         auto world = std::make_unique<GameState>();
@@ -44,7 +45,6 @@ TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
     EXPECT_FALSE(game.Save());
     ASSERT_EQ(told.size(), 2u);
     EXPECT_NE(told[1].find("保存できませんでした"), std::string::npos);
-    fs::remove_all(base);
 }
 
 }  // namespace

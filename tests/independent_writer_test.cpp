@@ -13,6 +13,7 @@
 
 #include "core/data_files.h"
 #include "core/file_io.h"
+#include "support/temp_folder.h"
 
 namespace zar {
 namespace {
@@ -62,17 +63,14 @@ struct CompareWithJson {
 class IndependentWriter : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zar-indep-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         ASSERT_EQ(RunCommand("python3 " ZAR_SOURCE_DIR "/tests/independent_writer.py " +
                       (dir_ / "game").string() + " 7"),
                   0);
         std::ifstream in(dir_ / "game" / "expected.json");
         expected_ = json::parse(in);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
+    testing::TempFolder temp_;
+    fs::path dir_ = temp_.path();
     json expected_;
 };
 
@@ -124,7 +122,8 @@ TEST_F(IndependentWriter, DumpThenBuildGivesTheSameBytes) {
     ASSERT_EQ(RunCommand(tool + " dump " + (dir_ / "game").string() + " " + (dir_ / "text").string()), 0);
     ASSERT_EQ(RunCommand(tool + " build " + (dir_ / "text").string() + " " + (dir_ / "again").string()), 0);
     for (const char* file : {"ZAR1.DAT", "ZAR2.DAT"}) {
-        EXPECT_EQ(ReadWholeFile(dir_ / "again" / file), ReadWholeFile(dir_ / "game" / file)) << file;
+        EXPECT_EQ(testing::ReadBytes(dir_ / "again" / file), testing::ReadBytes(dir_ / "game" / file))
+            << file;
     }
 }
 

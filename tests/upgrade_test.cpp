@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/sample_world.h"
+#include "support/temp_folder.h"
 
 namespace zar {
 namespace {
@@ -17,12 +18,9 @@ namespace fs = std::filesystem;
 class DataVersionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zar-version-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
         testing::FillSampleWorld(*state_, 4);
         before_ = std::make_unique<GameState>(*state_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     void Store(const std::string& major, const std::string& minor, const std::string& revision) {
         settings_.Save("zar", "Version", "Major", major);
@@ -37,9 +35,9 @@ protected:
                state_->MazeWalls.at(9, 8, 16) == 7;
     }
 
-    fs::path folder_;
-    SettingsStore settings_{fs::temp_directory_path() /
-                            ("zar-version-" + std::to_string(::getpid()))};
+    testing::TempFolder temp_;
+    fs::path folder_ = temp_ / "config";
+    SettingsStore settings_{folder_};
     std::unique_ptr<GameState> state_ = std::make_unique<GameState>();
     std::unique_ptr<GameState> before_;
 };
