@@ -1,0 +1,86 @@
+// Input events: everything a player does reaches the game as one of these,
+// through Ui::Input (the one funnel). The same events are the lines of a script
+// (headless play, tests, bug reports) and of a recording (--record).
+//
+// Script format, one event per line ('#' starts a comment line, blank lines
+// are ignored):
+//   seed N                 the random seed of the session (first line of a recording)
+//   key NAME               key down, key press (when the key types a character) and
+//                          key up of one key. NAME: a letter A..Z, a digit 0..9,
+//                          Enter, Esc, Backspace, Space, Tab, Up, Down, Left, Right,
+//                          PageUp, PageDown, Home, End, Delete, Ctrl, Shift, F1..F12.
+//                          "key shift+A" and "key ctrl+S" hold a modifier.
+//   down NAME / up NAME    key down or key up alone
+//   press CHAR             key press alone (one character, e.g. "press ?")
+//   text STRING            text typed into the focused text box (UTF-8, rest of line;
+//                          \n \t \\ escapes)
+//   click CONTROL [ROW]    a click on a control of the active window (or
+//                          WINDOW.CONTROL); ROW picks a list entry or grid row
+//   dblclick CONTROL [ROW] a double click
+//   wait MS                lets MS milliseconds pass (timers fire)
+//   close [WINDOW]         the player closes a window (default: the active one)
+//   resize WINDOW W H      the player resizes a window (twips)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zar::ui {
+
+struct InputEvent {
+    enum class Kind {
+        Seed,       // number = seed
+        Key,        // code (+ shift/ctrl); down, press and up together
+        KeyDown,    // code
+        KeyUp,      // code
+        KeyPress,   // character
+        Text,       // text
+        Click,      // target, row
+        DblClick,   // target, row
+        Wait,       // number = milliseconds
+        Close,      // target = window name (empty: the active window)
+        Resize,     // target = window name, width, height
+    };
+    Kind kind = Kind::Key;
+    int code = 0;
+    bool shift = false;
+    bool ctrl = false;
+    char32_t character = 0;
+    std::string text;
+    std::string target;
+    int row = -1;  // -1: no row given
+    int64_t number = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+// One parsed script line, or an error saying what is wrong with it.
+struct ParsedLine {
+    std::optional<InputEvent> event;  // empty for comments and blank lines
+    std::string error;                // non-empty when the line is malformed
+};
+
+// Parses one script line.
+ParsedLine ParseScriptLine(const std::string& line);
+
+// Parses a whole script; errors are "line N: message".
+struct ParsedScript {
+    std::vector<InputEvent> events;
+    std::vector<int> lines;  // the script line of each event
+    std::vector<std::string> errors;
+};
+ParsedScript ParseScript(const std::string& text);
+
+// The script line for an event (what --record writes).
+std::string FormatScriptLine(const InputEvent& event);
+
+// The script name of a key code ("A", "Enter", "Up"...), or "#N" for others.
+std::string KeyName(int code);
+// The key code of a script name, or nullopt.
+std::optional<int> KeyCodeOf(const std::string& name);
+
+}  // namespace zar::ui
