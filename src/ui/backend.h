@@ -21,6 +21,9 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // Called by Ui's constructor: the Ui this back end serves.
+    virtual void Attach(Ui&) {}
+
     // Runs until the window is hidden or unloaded (a modal show), feeding input
     // through Ui::Input meanwhile. Throws (std::runtime_error) when it cannot
     // go on: a script that ends while the window is open.

@@ -42,7 +42,18 @@ struct CharEvent {
 
 enum class Align { Left, Center, Right };
 
-enum class ControlKind { Label, Frame, TextBox, ListBox, ComboBox, Button, Grid, Timer, Picture, Canvas };
+enum class ControlKind {
+    Label,
+    Frame,
+    TextBox,
+    ListBox,
+    ComboBox,
+    Button,
+    Grid,
+    Timer,
+    Picture,
+    Canvas
+};
 
 // Font of a control: the family ("ＭＳ 明朝" by default; the back end falls back
 // to IPA Mincho when it is missing), size in points, and vertical writing ("@"
@@ -54,6 +65,11 @@ struct Font {
     bool vertical = false;
     bool operator==(const Font&) const = default;
 };
+
+// Height in twips of one list entry or grid row in that font (25 twips to a
+// point, at least 1); back ends draw rows this high so that paging by keys and
+// what the player sees agree.
+int LineHeight(const Font& font);
 
 class Control {
 public:
@@ -99,6 +115,10 @@ public:
     std::function<void(CharEvent&)> onKeyPress;
     std::function<void()> onClick;
     std::function<void()> onDblClick;
+    // A click by the player (mouse or script), after the click has selected its
+    // row and run onClick; never for a selection made by keys or by the program.
+    // Lists use it for "a click carries out the clicked entry".
+    std::function<void()> onMouseUp;
     std::function<void()> onGotFocus;
     std::function<void()> onLostFocus;
 
@@ -151,6 +171,7 @@ public:
     Frame(Window& w, std::string name, Control* container);
     const std::string& caption() const { return caption_; }
     void SetCaption(std::string text);
+
 private:
     std::string caption_;
 };
@@ -163,20 +184,25 @@ public:
     void SetCaption(std::string text);
     // Enter on a focused button (and Space) clicks it.
     void DefaultKeyPress(CharEvent& e) override;
+
 private:
     std::string caption_;
 };
 
 // A one-line text box. Editing happens here: typed characters and Text input
-// replace the selection at the cursor; Backspace, Delete, Left, Right, Home and
-// End edit and move as in any text field. `maxBytes` (0 = none) limits the text
+// replace the selection at the cursor (control characters are dropped);
+// Backspace, Delete, Left, Right, Home and End edit and move as in any text field;
+// a locked box only moves. An insertion that would go over the limit inserts as
+// many whole characters as fit. `maxBytes` (0 = none) limits the text
 // to that many bytes in CP932, the way the data files count a name.
 class TextBox : public Control {
 public:
     TextBox(Window& w, std::string name, Control* container);
     bool Focusable() const override;
     const std::string& text() const { return text_; }
-    void SetText(std::string text);  // moves the cursor to the end, selects nothing
+    // Sets the text as given (the byte limit applies to typing only), moves the
+    // cursor to the end and selects nothing.
+    void SetText(std::string text);
     // Selection in characters (code points), as SelStart/SelLength.
     int selStart() const { return selStart_; }
     int selLength() const { return selLength_; }
@@ -208,7 +234,8 @@ private:
 // A list box: entries with a number kept per entry (item data), one selected
 // entry (listIndex, -1 none). Up/Down/PageUp/PageDown/Home/End move the
 // selection; setting the selection (by program, key or click) runs onClick,
-// as such lists do.
+// as such lists do, and a click by the player runs it once even when the
+// clicked entry was already selected (then onMouseUp tells a click apart).
 class ListBox : public Control {
 public:
     ListBox(Window& w, std::string name, Control* container);
@@ -237,6 +264,9 @@ public:
     void Click(int row) override;
     void DblClick(int row) override;
 
+protected:
+    ListBox(Window& w, std::string name, Control* container, ControlKind kind);
+
 private:
     struct Item {
         std::string text;
@@ -248,7 +278,7 @@ private:
     int topIndex_ = 0;
 };
 
-// A drop-down list: entries and a selected entry, as a list box; onChange
+// A drop-down list: entries and a selected entry, as a list box; onClick
 // runs when the selection changes.
 class ComboBox : public ListBox {
 public:
@@ -257,15 +287,20 @@ public:
 
 // A grid with a fixed header row: cell texts, a number kept per row, the
 // current row and the top row, column widths and alignment set by a format
-// text ("|<NO|<Name |>AC" -- '|' separates columns, '<' left-aligns, '>'
-// right-aligns, '^' centres, the header text and its spaces set the width).
+// text ("|<NO|<Name |>AC" -- '|' separates columns, so a leading '|' makes an
+// empty first column; '<' left-aligns, '>' right-aligns, '^' centres; the rest is
+// the header text in row 0, and its display width (full-width characters count
+// two) times 120 twips, plus 120, is the column width).
 // Up/Down/PageUp/PageDown/Home/End move the current row within the rows below
-// the header; onRowChange runs when the current row changes.
+// the header; onRowChange runs when the current row changes (by program, key or
+// click). onClick runs only for a click by the player.
 class Grid : public Control {
 public:
     Grid(Window& w, std::string name, Control* container);
     bool Focusable() const override;
 
+    // Sets the columns, their widths and alignment and the header row from a
+    // format text; the other rows keep their cells.
     void SetFormat(const std::string& format);
     const std::string& format() const { return format_; }
     int rows() const { return rows_; }
@@ -286,6 +321,7 @@ public:
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int twips);
     Align ColAlignment(int col) const;
+    // Rows below the header visible at once (from the height; at least 1).
     int VisibleRows() const;
 
     // While redraw is off the back end does not show changes.
@@ -304,6 +340,7 @@ private:
         Align align = Align::Left;
     };
     void Resize();
+    void KeepRowVisible();
     std::string format_;
     int rows_ = 1;
     std::vector<Column> columns_;

@@ -8,18 +8,22 @@
 //   key NAME               key down, key press (when the key types a character) and
 //                          key up of one key. NAME: a letter A..Z, a digit 0..9,
 //                          Enter, Esc, Backspace, Space, Tab, Up, Down, Left, Right,
-//                          PageUp, PageDown, Home, End, Delete, Ctrl, Shift, F1..F12.
+//                          PageUp, PageDown, Home, End, Delete, Ctrl, Shift, Alt,
+//                          F1..F12, or #N for key code N. Names are case-insensitive.
 //                          "key shift+A" and "key ctrl+S" hold a modifier.
 //   down NAME / up NAME    key down or key up alone
-//   press CHAR             key press alone (one character, e.g. "press ?")
-//   text STRING            text typed into the focused text box (UTF-8, rest of line;
-//                          \n \t \\ escapes)
+//   press CHAR             key press alone (one character, e.g. "press ?"; Space, Enter,
+//                          Esc, Backspace, Tab, or #N for character code N)
+//   text STRING            text typed into the focused text box (UTF-8, the rest of the
+//                          line after one space, spaces kept; \n \r \t \\ escapes)
 //   click CONTROL [ROW]    a click on a control of the active window (or
 //                          WINDOW.CONTROL); ROW picks a list entry or grid row
 //   dblclick CONTROL [ROW] a double click
 //   wait MS                lets MS milliseconds pass (timers fire)
 //   close [WINDOW]         the player closes a window (default: the active one)
 //   resize WINDOW W H      the player resizes a window (twips)
+// Command words are case-insensitive; FormatScriptLine writes the normal form
+// (lower-case words, key names as above, modifiers as "ctrl+shift+").
 #pragma once
 
 #include <cstdint>
@@ -31,17 +35,17 @@ namespace zar::ui {
 
 struct InputEvent {
     enum class Kind {
-        Seed,       // number = seed
-        Key,        // code (+ shift/ctrl); down, press and up together
-        KeyDown,    // code
-        KeyUp,      // code
-        KeyPress,   // character
-        Text,       // text
-        Click,      // target, row
-        DblClick,   // target, row
-        Wait,       // number = milliseconds
-        Close,      // target = window name (empty: the active window)
-        Resize,     // target = window name, width, height
+        Seed,      // number = seed
+        Key,       // code (+ shift/ctrl); down, press and up together
+        KeyDown,   // code
+        KeyUp,     // code
+        KeyPress,  // character
+        Text,      // text
+        Click,     // target, row
+        DblClick,  // target, row
+        Wait,      // number = milliseconds
+        Close,     // target = window name (empty: the active window)
+        Resize,    // target = window name, width, height
     };
     Kind kind = Kind::Key;
     int code = 0;
@@ -80,7 +84,12 @@ std::string FormatScriptLine(const InputEvent& event);
 
 // The script name of a key code ("A", "Enter", "Up"...), or "#N" for others.
 std::string KeyName(int code);
-// The key code of a script name, or nullopt.
+// The key code of a script name (case-insensitive; "#N" for code N), or nullopt.
 std::optional<int> KeyCodeOf(const std::string& name);
+
+// The character a key types (the key-press that follows its key-down), or 0 when
+// it types none: letters 'a'..'z' ('A'..'Z' with shift, 1..26 with ctrl),
+// digits, Space 32, Enter 13, Esc 27, Backspace 8, Tab 9.
+char32_t TypedCharacter(int code, bool shift, bool ctrl);
 
 }  // namespace zar::ui

@@ -45,14 +45,19 @@ public:
     // Windows, in the order they were made. Windows register themselves.
     const std::vector<Window*>& windows() const { return windows_; }
     Window* FindWindow(const std::string& name) const;
-    // The window that takes keys: the topmost modal window, else the most
-    // recently shown visible window.
+    // The window that takes keys: the topmost visible modal window, else the
+    // most recently shown (or clicked) visible window; null when none is shown.
     Window* ActiveWindow() const;
+    // Whether a modal window is shown (input to other windows is refused).
+    bool ModalOpen() const;
 
     // Virtual time in milliseconds since the start. Advance() fires every timer
     // that falls due, in time order.
     int64_t now() const { return now_; }
     void Advance(int64_t ms);
+    // The virtual time at which the next timer falls due, or -1 when none runs
+    // (for a back end with a real clock).
+    int64_t NextTimerDue() const;
 
     // The busy (hourglass) pointer.
     bool busy() const { return busy_; }
@@ -76,20 +81,47 @@ public:
     void Unregister(Window& w);
     void WindowShown(Window& w);
     void WindowHidden(Window& w);
+    void ModalStarted(Window& w);
+    // `notify`: run onActivate of the window that becomes active (not while an
+    // exception passes).
+    void ModalEnded(Window& w, bool notify);
     void ControlChanged(Control& c);
     void WindowChanged(Window& w);
+    // Runs onActivate of the active window when it changed since the last call.
+    void UpdateActive();
 
 private:
-    void RouteKeyDown(Window& w, KeyEvent e);
-    void RouteKeyUp(Window& w, KeyEvent e);
-    void RouteKeyPress(Window& w, CharEvent e);
+    // Whether the window still exists (the same one) and is the active window.
+    bool StillActive(const Window* w, uint64_t serial) const;
+    // Each routes one key event to the active window; false when the window is
+    // gone or no longer active afterwards (the rest of the key is then dropped).
+    bool RouteKeyDown(KeyEvent e);
+    bool RouteKeyPress(CharEvent e);
+    void RouteKeyUp(KeyEvent e);
     std::string RouteClick(const InputEvent& event, bool dbl);
+    std::string RouteText(const std::string& text);
+    std::string RouteClose(const std::string& target);
+    std::string RouteResize(const InputEvent& event);
     Control* ResolveControl(const std::string& target, std::string& error) const;
+    // Error text when the window does not take the player's input now.
+    std::string RefusedWindow(const Window& w) const;
 
     Backend& backend_;
     std::vector<Window*> windows_;
     std::vector<Window*> shownOrder_;  // visible windows, most recent last
     std::vector<Window*> modalStack_;
+    Window* lastActive_ = nullptr;
+    uint64_t nextSerial_ = 1;
+    // The last key that went down as a separate event (a back end's key-down,
+    // key-press and key-up, or the script's down/press/up): when its key-down or
+    // key-press closed or left the window it went to, the rest of that key goes
+    // nowhere, so that it cannot reach the window below.
+    struct KeyInFlight {
+        int code = 0;
+        bool pressDropped = false;  // drop the next key-press
+        bool upDropped = false;     // drop the key-up of `code`
+    };
+    KeyInFlight key_;
     int64_t now_ = 0;
     bool busy_ = false;
     bool quitting_ = false;

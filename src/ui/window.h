@@ -33,6 +33,9 @@ public:
     // Outer geometry in twips (screen position and size).
     const Rect& geometry() const { return geometry_; }
     void Move(int left, int top, int width, int height);
+    // The frame around the client area: a border on every side and the caption bar.
+    static constexpr int kBorderTwips = 60;
+    static constexpr int kCaptionTwips = 300;
     // The client area's size in twips (the geometry less the frame).
     int clientWidth() const;
     int clientHeight() const;
@@ -53,19 +56,29 @@ public:
     Control* Find(const std::string& name) const;
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
-    // Shows the window (not modal) and makes it the active window.
+    // Shows the window (not modal) and makes it the active window (unless a
+    // modal window is open); a window without a usable focused control gives the
+    // focus to its first focusable, usable control. Showing an unloaded window
+    // loads it again.
     void Show();
     // Shows the window modally: returns when it is hidden or unloaded. Input
-    // goes only to this window (and windows opened over it) meanwhile.
+    // goes only to this window (and windows opened over it) meanwhile. What the
+    // back end's loop throws passes through, with the window no longer modal.
+    // Does nothing when the window is already shown modally.
     void ShowModal();
     void Hide();
-    // Closes the window for good: query-unload (reason Program), then unload.
+    // Closes the window for good: query-unload (reason Program), then unload,
+    // unless a query-unload handler cancels.
     void Unload();
     bool visible() const { return visible_; }
     bool modal() const { return modal_; }
     bool unloaded() const { return unloaded_; }
 
     Control* focused() const { return focused_; }
+    // Gives the focus to a focusable, usable control of this window (running
+    // onLostFocus and onGotFocus); null takes it away; anything else is ignored.
+    // When the focused control stops being usable, the focus moves on to the
+    // next usable one in the order the controls were added.
     void SetFocus(Control* c);
 
     // Events.
@@ -82,6 +95,8 @@ public:
 
     // The player asked to close the window (its close command): query-unload
     // with reason User, then unload unless cancelled. Used by Ui.
+    // A window must not be destroyed while it is shown modally, and Ui must
+    // outlive its windows or be destroyed first (its windows then forget it).
     void CloseByUser();
 
     // Change tracking for the back end.
@@ -89,9 +104,16 @@ public:
 
 private:
     friend class Ui;
+    friend class Control;
     void Changed();
     void ControlsChanged();
     bool Close(CloseReason reason);
+    // Moves the focus on when the focused control is no longer usable.
+    void FixFocus();
+    // Gives the focus to the first focusable, usable control when none has it.
+    void FocusFirst();
+    // Restarts the running timers after the window was loaded again.
+    void RestartTimers();
 
     Ui& ui_;
     std::string name_;
@@ -104,6 +126,8 @@ private:
     bool modal_ = false;
     bool unloaded_ = false;
     uint64_t version_ = 0;
+    uint64_t serial_ = 0;    // set by Ui: tells a live window from a new one at its address
+    bool detached_ = false;  // Ui is gone
 };
 
 }  // namespace zar::ui

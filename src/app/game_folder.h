@@ -1,0 +1,21 @@
+// The game folder: where it is, filling it from the world that ships with the
+// program, and starting it afresh.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zar {
+
+// The world that ships with the program: the folder "world" beside the
+// executable (ZAR1.DAT, ZAR2.DAT and, when present, Zar.ini).
+std::filesystem::path ShippedWorldFolder();
+
+// Makes `folder` ready to play: creates it; with `newGame` moves the files of
+// the previous game into a folder "old-YYYYMMDD-HHMMSS" inside it; fills a
+// folder that holds neither data file from `world` (when it exists). Returns
+// false and says why when the folder cannot be made or filled.
+bool PrepareGameFolder(const std::filesystem::path& folder, const std::filesystem::path& world,
+                       bool newGame, std::string& error);
+
+}  // namespace zar

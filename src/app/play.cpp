@@ -1,0 +1,85 @@
+#include "app/play.h"
+
+#include <fstream>
+#include <memory>
+
+#include "core/context.h"
+#include "core/game.h"
+#include "core/title_screen.h"
+#include "dialogs/dialogs.h"
+#include "music/music.h"
+#include "town/castle_screen.h"
+#include "ui/ui.h"
+
+namespace zar {
+
+namespace {
+
+// Writes every input event as a script line, the seed first; consecutive waits
+// are written as one.
+class Recorder {
+public:
+    Recorder(const std::string& path, uint64_t seed) : out_(path, std::ios::trunc) {
+        ui::InputEvent e;
+        e.kind = ui::InputEvent::Kind::Seed;
+        e.number = static_cast<int64_t>(seed);
+        Write(e);
+    }
+    bool ok() const { return static_cast<bool>(out_); }
+
+    void Add(const ui::InputEvent& e) {
+        if (e.kind == ui::InputEvent::Kind::Wait) {
+            pendingWait_ += e.number;
+            return;
+        }
+        FlushWait();
+        Write(e);
+    }
+    ~Recorder() { FlushWait(); }
+
+private:
+    void FlushWait() {
+        if (pendingWait_ <= 0) return;
+        ui::InputEvent w;
+        w.kind = ui::InputEvent::Kind::Wait;
+        w.number = pendingWait_;
+        pendingWait_ = 0;
+        Write(w);
+    }
+    void Write(const ui::InputEvent& e) { out_ << ui::FormatScriptLine(e) << '\n' << std::flush; }
+
+    std::ofstream out_;
+    int64_t pendingWait_ = 0;
+};
+
+}  // namespace
+
+int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
+    std::unique_ptr<Recorder> recorder;
+    if (!setup.recordPath.empty()) {
+        recorder = std::make_unique<Recorder>(setup.recordPath, setup.seed);
+        ui.onInput = [&](const ui::InputEvent& e) { recorder->Add(e); };
+    }
+
+    Game game(setup.gameFolder, SettingsStore(setup.configFolder), setup.seed);
+    Music music(setup.gameFolder, media);
+    DialogHooks hooks;
+    hooks.save = [&] { game.Save(); };
+    hooks.keepMusicLooping = [&] { music.KeepMusicLooping(); };
+    hooks.combatScreen = [] { return static_cast<ui::Window*>(nullptr); };
+    Dialogs dialogs(ui, game.state(), hooks);
+    music.SetFileChooser([&](const std::string& pattern) { return dialogs.ChooseFile(pattern); });
+    game.SetTellPlayer([&](const std::string& text) { dialogs.OpenDialog("", text, 2); });
+    GameContext ctx{game, ui, music, dialogs};
+
+    if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
+
+    CastleScreen castle(ctx);
+    TitleScreen title(ctx, [&] { castle.Open(); });
+    title.Start(setup.showTitleFirst);
+    ui.backend().Run();
+    ui.onInput = nullptr;
+    return 0;
+}
+
+}  // namespace zar

@@ -1,0 +1,30 @@
+// What the screens and the shared routines work with: the running game, the
+// control layer, the music and the dialogs, and the few screens that others
+// reach (the town's party grid, the maze view).
+#pragma once
+
+#include <functional>
+
+#include "core/game.h"
+#include "ui/ui.h"
+
+namespace zar {
+
+class Music;
+class Dialogs;
+
+struct GameContext {
+    Game& game;
+    ui::Ui& ui;
+    Music& music;
+    Dialogs& dialogs;
+
+    // The town screen's party grid (set when the town screen is built).
+    ui::Grid* townPartyGrid = nullptr;
+    // Redraws the maze view (set by the maze screen).
+    std::function<void()> drawMazeView;
+
+    GameState& state() { return game.state(); }
+};
+
+}  // namespace zar

@@ -1,0 +1,102 @@
+#include "town/castle_screen.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/party.h"
+#include "music/music.h"
+
+namespace zar {
+
+namespace {
+
+constexpr const char* kCaption = "dadozu";
+
+const char* const kMenu[] = {
+    "K)カ イ ー ナ の 酒 場",     "J)ジ ュ デ ッ カ の 宿 屋", "T)ト ロ メ ア 商 店",
+    "A)ア ン テ ィ ノ ラ 寺 院 ", "I)エ リ ュ シ オ ン 星 占 所", "E)町 外 れ ",
+};
+
+int SettingOr(const std::string& text, int fallback) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && p == text.data() + text.size() ? v : fallback;
+}
+
+}  // namespace
+
+CastleScreen::CastleScreen(GameContext& ctx)
+    : ctx_(ctx),
+      window_(ctx.ui, "frmCastle"),
+      lbl_(window_.Add<ui::Label>("lbl")),
+      fraQuenthal_(window_.Add<ui::Frame>("fraQuenthal")),
+      lstQuenthal_(window_.Add<ui::ListBox>("lstQuenthal", &fraQuenthal_)),
+      grdParty_(window_.Add<ui::Grid>("grdParty")),
+      tmr_(window_.Add<ui::Timer>("tmr")) {
+    window_.SetCaption(kCaption);
+    fraQuenthal_.SetCaption("dadozu城 城下町");
+    for (const char* item : kMenu) lstQuenthal_.AddItem(item);
+    SetupPartyGrid(grdParty_);
+    grdParty_.SetEnabled(false);
+    ctx_.townPartyGrid = &grdParty_;
+
+    tmr_.SetInterval(1000);
+    tmr_.onTick = [this] { ctx_.music.KeepMusicLooping(); };
+    tmr_.SetRunning(true);
+
+    window_.onResize = [this] { Layout(); };
+    window_.onQueryUnload = [this](ui::CloseReason reason, bool&) { Closing(reason); };
+}
+
+void CastleScreen::Open() {
+    SettingsStore& settings = ctx_.game.settings();
+    const std::string& owner = ctx_.state().AppTitle;
+    auto get = [&](const char* key, int fallback) {
+        return SettingOr(settings.Get(owner, kCaption, key), fallback);
+    };
+    // A settings file edited by hand cannot put the window out of reach.
+    window_.Move(std::clamp(get("Left", 100), -2000, 40000), std::clamp(get("Top", 100), -2000, 40000),
+                 std::clamp(get("Width", 8000), 3000, 60000),
+                 std::clamp(get("Height", 8000), 3000, 60000));
+    ctx_.state().PartySize =
+        RebuildParty(ctx_.state(), &grdParty_, -1, ctx_.state().CurrentGroup);
+    Layout();
+    lstQuenthal_.SetListIndex(0);
+    window_.Show();
+    window_.SetFocus(&lstQuenthal_);
+}
+
+// The prompt on top, the menu panel below it, the party table at the bottom.
+void CastleScreen::Layout() {
+    const int w = std::max(window_.clientWidth(), 3000);
+    const int h = std::max(window_.clientHeight(), 3000);
+    const int margin = 120;
+    const int gridHeight = 7 * 300 + 60;
+    lbl_.Move(margin, margin, w - 2 * margin, 1200);
+    fraQuenthal_.Move(margin, 1440, std::min(w - 2 * margin, 4800), 2400);
+    lstQuenthal_.Move(120, 300, std::min(w - 2 * margin, 4800) - 240, 1980);
+    grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);
+}
+
+// Every way of closing the town screen ends the program; closed by the player
+// (not by the program itself), a party in town is dissolved first.
+void CastleScreen::Closing(ui::CloseReason reason) {
+    GameState& s = ctx_.state();
+    if (reason == ui::CloseReason::User && s.PartySize > 0) {
+        for (int p = 1; p <= s.PartyCount(); ++p) {
+            if (CharacterRecord* c = s.Member(p)) c->LocX = c->LocY = c->LocFloor = c->GroupTag = 0;
+        }
+    }
+    SettingsStore& settings = ctx_.game.settings();
+    const std::string& owner = s.AppTitle;
+    const ui::Rect& g = window_.geometry();
+    settings.Save(owner, kCaption, "Left", std::to_string(g.left));
+    settings.Save(owner, kCaption, "Top", std::to_string(g.top));
+    settings.Save(owner, kCaption, "Width", std::to_string(g.width));
+    settings.Save(owner, kCaption, "Height", std::to_string(g.height));
+    ctx_.game.Save();
+    ctx_.music.PlayScene(0);
+    ctx_.ui.Quit();
+}
+
+}  // namespace zar

@@ -1,0 +1,169 @@
+#include "ui/headless/headless_backend.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+#include "ui/ui.h"
+
+namespace zar::ui {
+
+namespace {
+
+bool IsOpen(const Window& window) {
+    const auto& all = window.ui().windows();
+    return std::find(all.begin(), all.end(), &window) != all.end() && window.visible() &&
+           !window.unloaded();
+}
+
+// "'caption': label text / frame caption ..." for an error about an open window.
+std::string Describe(const Window& window) {
+    std::string text = "'" + (window.caption().empty() ? window.name() : window.caption()) + "'";
+    std::string shown;
+    for (const auto& c : window.controls()) {
+        const std::string* words = nullptr;
+        if (c->kind() == ControlKind::Label) words = &static_cast<const Label&>(*c).caption();
+        if (c->kind() == ControlKind::Frame) words = &static_cast<const Frame&>(*c).caption();
+        if (!words || words->empty() || !c->ShownOnScreen()) continue;
+        if (!shown.empty()) shown += " / ";
+        shown += *words;
+    }
+    return text + " is open: " + shown;
+}
+
+uint32_t Le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+uint32_t Le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint32_t Be16(const unsigned char* p) { return p[0] << 8 | p[1]; }
+
+ImageSize Checked(int64_t width, int64_t height) {
+    constexpr int64_t kMax = 1 << 20;
+    if (width <= 0 || height <= 0 || width > kMax || height > kMax) return {};
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Reads exactly n bytes; false at the end of the file.
+bool ReadBytes(std::ifstream& in, unsigned char* out, size_t n) {
+    in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+    return static_cast<size_t>(in.gcount()) == n;
+}
+
+ImageSize JpegSize(std::ifstream& in) {
+    // Segments after the start marker: FF, marker, 16-bit length (which counts
+    // itself), contents; the frame header (SOFn) holds height and width.
+    for (int segments = 0; segments < 10000; ++segments) {
+        unsigned char b;
+        if (!ReadBytes(in, &b, 1) || b != 0xFF) return {};
+        do {
+            if (!ReadBytes(in, &b, 1)) return {};
+        } while (b == 0xFF);                                  // fill bytes
+        if (b == 0x01 || (b >= 0xD0 && b <= 0xD8)) continue;  // markers without contents
+        if (b == 0xD9 || b == 0xDA) return {};                // image data before any frame
+        unsigned char len[2];
+        if (!ReadBytes(in, len, 2) || Be16(len) < 2) return {};
+        uint32_t length = Be16(len) - 2;
+        bool frame = b >= 0xC0 && b <= 0xCF && b != 0xC4 && b != 0xC8 && b != 0xCC;
+        if (frame) {
+            unsigned char sof[5];
+            if (length < 5 || !ReadBytes(in, sof, 5)) return {};
+            return Checked(Be16(sof + 3), Be16(sof + 1));
+        }
+        in.seekg(length, std::ios::cur);
+        if (!in) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+ImageSize ReadImageHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::array<unsigned char, 26> head{};
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    size_t got = static_cast<size_t>(in.gcount());
+    const unsigned char* h = head.data();
+    if (got >= 26 && h[0] == 'B' && h[1] == 'M') {
+        uint32_t dib = Le32(h + 14);
+        if (dib == 12) return Checked(Le16(h + 18), Le16(h + 20));  // the old OS/2 header
+        if (dib < 40) return {};
+        int64_t height = static_cast<int32_t>(Le32(h + 22));
+        return Checked(static_cast<int32_t>(Le32(h + 18)), height < 0 ? -height : height);
+    }
+    if (got >= 10 && (std::equal(h, h + 6, "GIF87a") || std::equal(h, h + 6, "GIF89a"))) {
+        return Checked(Le16(h + 6), Le16(h + 8));
+    }
+    if (got >= 2 && h[0] == 0xFF && h[1] == 0xD8) {
+        in.clear();
+        in.seekg(2);
+        return JpegSize(in);
+    }
+    return {};
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events, std::vector<int> lines,
+                                 const std::string& transcriptPath)
+    : events_(std::move(events)), lines_(std::move(lines)), transcriptPath_(transcriptPath) {
+    if (!transcriptPath.empty()) {
+        transcript_.open(transcriptPath, std::ios::binary | std::ios::trunc);
+        if (!transcript_) throw std::runtime_error("cannot write the transcript " + transcriptPath);
+    }
+}
+
+HeadlessBackend::HeadlessBackend(const ParsedScript& script, const std::string& transcriptPath)
+    : HeadlessBackend(script.events, script.lines, transcriptPath) {}
+
+void HeadlessBackend::Attach(Ui& ui) {
+    ui_ = &ui;
+    if (!transcript_.is_open()) return;
+    ui.onTranscript = [this](const TranscriptEntry& e) {
+        nlohmann::ordered_json line = {
+            {"kind", e.kind}, {"title", e.title}, {"text", e.text}, {"answer", e.answer}};
+        // Bytes that are not UTF-8 become U+FFFD rather than stopping the run.
+        transcript_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        transcript_.flush();
+        if (!transcript_)
+            throw std::runtime_error("cannot write the transcript " + transcriptPath_);
+    };
+}
+
+void HeadlessBackend::FeedNext() {
+    size_t i = next_++;
+    std::string error = ui_->Input(events_[i]);
+    if (error.empty()) return;
+    std::string where = i < lines_.size() ? "script line " + std::to_string(lines_[i])
+                                          : "script event " + std::to_string(i + 1);
+    throw std::runtime_error(where + " (" + FormatScriptLine(events_[i]) + "): " + error);
+}
+
+void HeadlessBackend::RunModal(Window& window) {
+    ui_ = &window.ui();
+    while (IsOpen(window)) {
+        if (ui_->quitting()) return;
+        if (next_ >= events_.size()) {
+            throw std::runtime_error("script ended while window " + Describe(window));
+        }
+        FeedNext();
+    }
+}
+
+void HeadlessBackend::Run() {
+    if (!ui_) throw std::runtime_error("the headless back end serves no user interface");
+    while (next_ < events_.size() && !ui_->quitting()) FeedNext();
+    if (ui_->quitting()) return;
+    // The script is over: the player closes the main window.
+    for (Window* w : ui_->windows()) {
+        if (w->visible() && !w->modal()) {
+            w->CloseByUser();
+            break;
+        }
+    }
+}
+
+ImageSize HeadlessBackend::ReadImage(const std::string& path) { return ReadImageHeader(path); }
+
+}  // namespace zar::ui

@@ -1,0 +1,61 @@
+// The scripted back end: shows nothing, takes its input from a script of input
+// events, lets time pass only by the script's waits, and writes every message,
+// question and input box to a transcript. Used by the tests and by
+// `zar --headless`.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/input.h"
+
+namespace zar::ui {
+
+class HeadlessBackend : public Backend {
+public:
+    // The script's events with the script line of each (for error messages; 0
+    // when unknown); `transcriptPath` (empty: none) is created afresh and gets
+    // one JSON object per transcript entry and line. Throws std::runtime_error
+    // when the transcript cannot be written.
+    HeadlessBackend(std::vector<InputEvent> events, std::vector<int> lines,
+                    const std::string& transcriptPath = {});
+    explicit HeadlessBackend(const ParsedScript& script, const std::string& transcriptPath = {});
+
+    void Attach(Ui& ui) override;
+
+    // Feeds script events until the window is hidden or unloaded. Throws
+    // std::runtime_error when an event is refused (naming the script line and
+    // the reason) or when the script ends while the window is open (naming the
+    // window and what it shows).
+    void RunModal(Window& window) override;
+    // Feeds the remaining events until none is left or the program quits; then,
+    // when windows are still shown, closes the first-made visible window that is
+    // not modal the way a player closes it. Throws as RunModal does.
+    void Run() override;
+
+    // Size from the file header of a BMP, GIF or JPEG file; 0 x 0 otherwise.
+    ImageSize ReadImage(const std::string& path) override;
+
+    // Script events not yet fed.
+    size_t remaining() const { return events_.size() - next_; }
+
+private:
+    // Feeds the next event; throws when Ui refuses it.
+    void FeedNext();
+
+    Ui* ui_ = nullptr;
+    std::vector<InputEvent> events_;
+    std::vector<int> lines_;
+    size_t next_ = 0;
+    std::ofstream transcript_;
+    std::string transcriptPath_;
+};
+
+// The size of an image from its file header (BMP, GIF, JPEG); 0 x 0 when the
+// file cannot be read or is none of these.
+ImageSize ReadImageHeader(const std::string& path);
+
+}  // namespace zar::ui

@@ -1,0 +1,142 @@
+// The painted widgets that show the simple controls: labels, frames, buttons,
+// pictures, drop-down lists and the drawing canvas. They only paint what they
+// are given; input is taken by the back end's event filter.
+#pragma once
+
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <vector>
+
+#include "ui/controls.h"
+
+namespace zar::ui::qt {
+
+// Text in a box: a label's caption, wrapped to its width, top-aligned; a
+// vertical font turns the text a quarter turn to the left.
+class LabelView : public QWidget {
+public:
+    explicit LabelView(QWidget* parent);
+    // Sets what the label shows; repaints when it changed.
+    void SetContent(const QString& text, Align align, bool vertical, QColor fore, QColor back);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    Align align_ = Align::Left;
+    bool vertical_ = false;
+    QColor fore_ = Qt::white;
+    QColor back_ = Qt::black;
+};
+
+// A frame: a white outline with the caption set into its top line.
+class FrameView : public QWidget {
+public:
+    explicit FrameView(QWidget* parent);
+    void SetContent(const QString& caption, QColor fore, QColor back);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString caption_;
+    QColor fore_ = Qt::white;
+    QColor back_ = Qt::black;
+};
+
+// A button: a white outline with the caption centred; a dotted inner outline
+// while it has the focus.
+class ButtonView : public QWidget {
+public:
+    explicit ButtonView(QWidget* parent);
+    void SetContent(const QString& caption, bool focused, QColor fore, QColor back);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString caption_;
+    bool focused_ = false;
+    QColor fore_ = Qt::white;
+    QColor back_ = Qt::black;
+};
+
+// A picture area: the image scaled to the area's size, or nothing.
+class PictureView : public QWidget {
+public:
+    explicit PictureView(QWidget* parent);
+    // Loads the image file (empty: none); keeps the one shown when the path is
+    // the same.
+    void SetImage(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString path_;
+    QPixmap pixmap_;
+};
+
+// A closed drop-down list: the selected entry's text and the drop-down arrow.
+class ComboView : public QWidget {
+public:
+    explicit ComboView(QWidget* parent);
+    void SetContent(const QString& text, bool focused, QColor fore, QColor back);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    bool focused_ = false;
+    QColor fore_ = Qt::white;
+    QColor back_ = Qt::black;
+};
+
+// The drawing canvas: the shapes of a Canvas control, scaled from its scale
+// (220 x 220 units for the maze view) to the widget's size; what falls outside
+// is clipped.
+class CanvasView : public QWidget {
+public:
+    explicit CanvasView(QWidget* parent);
+    void SetContent(const std::vector<Canvas::Shape>& shapes, double scaleWidth,
+                    double scaleHeight, QColor back);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::vector<Canvas::Shape> shapes_;
+    double scaleWidth_ = 220;
+    double scaleHeight_ = 220;
+    QColor back_ = Qt::black;
+};
+
+// The item data role that marks the selected entry of a list or row of a grid.
+constexpr int kSelectedRole = Qt::UserRole + 1;
+
+// Paints the entries of lists and the cells of grids: text on one line with a
+// little room, clipped (never shortened with dots), the selected entry or row
+// (kSelectedRole) in grey, and for grids the cell lines.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(QObject* parent, bool cellLines);
+    void SetRowHeight(int pixels) { rowHeight_ = pixels; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    bool cellLines_;
+    int rowHeight_ = 16;
+};
+
+// The colour of a grid's cell lines.
+QColor CellLineColor();
+
+// Qt alignment flags of a control alignment.
+Qt::Alignment AlignmentOf(Align align);
+
+}  // namespace zar::ui::qt

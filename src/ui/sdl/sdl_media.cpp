@@ -1,0 +1,407 @@
+#include "ui/sdl/sdl_media.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zar::ui {
+
+namespace {
+
+// The usual Debian places of a General MIDI sound font, best first.
+constexpr const char* kDebianSoundFonts[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/soundfonts/FluidR3_GM.sf2",
+    "/usr/share/soundfonts/default.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+
+// Larger files are not taken for MIDI pieces (they are a few kilobytes).
+constexpr std::uintmax_t kMaxMidiBytes = 16u << 20;
+
+bool IsReadableFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+uint32_t LittleEndian32(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
+}
+
+// The Standard MIDI file inside a RIFF "RMID" file (its "data" chunk), or
+// nullopt when there is none.
+std::optional<std::string> UnwrapRmid(const std::string& bytes) {
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t size = LittleEndian32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) return std::nullopt;
+        if (bytes.compare(at, 4, "data") == 0) {
+            std::string smf = bytes.substr(body, size);
+            if (smf.compare(0, 4, "MThd") == 0) return smf;
+            return std::nullopt;
+        }
+        at = body + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct SdlMedia::Impl {
+    enum class Kind { None, Midi, Stream };
+
+    // The device and the synthesizer.
+    bool sdlStarted = false;
+    bool audioOpen = false;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    std::string soundFont;
+    std::thread loader;  // loads the sound font; joined before the synthesizer is used
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+
+    // The open piece.
+    Kind kind = Kind::None;
+    bool stopped = false;  // stopped by command
+    bool started = false;  // a Stream piece has been played since it was opened
+    std::string path;
+    std::string midi;             // a MIDI piece's bytes
+    Mix_Music* music = nullptr;   // any other piece
+    std::string error;
+
+    // The audio thread renders under this lock; the player is created, stopped
+    // and deleted under it. Never call into SDL_mixer while holding it (the
+    // mixer holds its own lock around the rendering).
+    std::mutex lock;
+    fluid_player_t* player = nullptr;
+    std::vector<float> scratch;  // audio thread only
+
+    void LoadSynth() {
+        settings = new_fluid_settings();
+        if (!settings) return;
+        fluid_settings_setnum(settings, "synth.sample-rate", rate);
+        fluid_settings_setnum(settings, "synth.gain", 0.5);
+        synth = new_fluid_synth(settings);
+        if (synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth);
+            synth = nullptr;
+        }
+    }
+
+    bool MidiReady() {
+        if (loader.joinable()) loader.join();
+        return synth != nullptr;
+    }
+
+    // The mixer's music hook while a MIDI piece is open: the synthesizer's
+    // stereo output, in the device's format and channel count.
+    static void SDLCALL Render(void* udata, Uint8* stream, int len) {
+        auto& m = *static_cast<Impl*>(udata);
+        const int sampleBytes = m.format == AUDIO_F32SYS ? 4 : 2;
+        const int frames = len / (sampleBytes * m.channels);
+        std::lock_guard<std::mutex> guard(m.lock);
+        if (!m.synth || frames <= 0) {
+            std::memset(stream, 0, static_cast<size_t>(len));
+            return;
+        }
+        m.scratch.resize(static_cast<size_t>(frames) * 2);
+        float* lr = m.scratch.data();
+        fluid_synth_write_float(m.synth, frames, lr, 0, 2, lr, 1, 2);
+        for (int f = 0; f < frames; ++f) {
+            const float left = lr[2 * f];
+            const float right = lr[2 * f + 1];
+            for (int c = 0; c < m.channels; ++c) {
+                float v = m.channels == 1 ? (left + right) / 2 : c == 0 ? left : c == 1 ? right : 0;
+                v = std::clamp(v, -1.0f, 1.0f);
+                const size_t at = static_cast<size_t>(f * m.channels + c) * sampleBytes;
+                if (m.format == AUDIO_F32SYS) {
+                    std::memcpy(stream + at, &v, sizeof v);
+                } else {
+                    const int16_t s = static_cast<int16_t>(v * 32767.0f);
+                    std::memcpy(stream + at, &s, sizeof s);
+                }
+            }
+        }
+    }
+
+    // Starts the MIDI piece from its beginning with a fresh player.
+    void StartMidi() {
+        std::lock_guard<std::mutex> guard(lock);
+        DeletePlayer();
+        player = new_fluid_player(synth);
+        if (!player) return;
+        if (fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK ||
+            fluid_player_play(player) != FLUID_OK) {
+            DeletePlayer();
+        }
+    }
+
+    // Under `lock`.
+    void DeletePlayer() {
+        if (player) {
+            fluid_player_stop(player);
+            delete_fluid_player(player);
+            player = nullptr;
+        }
+        if (synth) fluid_synth_all_sounds_off(synth, -1);
+    }
+
+    void Open(const std::string& file) {
+        if (kind != Kind::None) {
+            error = "the device is already open";
+            return;
+        }
+        if (!audioOpen) {
+            error = "no sound device";
+            return;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            error = "no such file: " + file;
+            return;
+        }
+        std::ifstream in(file, std::ios::binary);
+        char head[12] = {};
+        in.read(head, sizeof head);
+        const std::string start(head, static_cast<size_t>(in.gcount()));
+        const bool smf = start.compare(0, 4, "MThd") == 0;
+        const bool rmid = start.size() == 12 && start.compare(0, 4, "RIFF") == 0 &&
+                          start.compare(8, 4, "RMID") == 0;
+        if (smf || rmid) {
+            const std::uintmax_t size = std::filesystem::file_size(file, ec);
+            if (ec || size > kMaxMidiBytes) {
+                error = "not a playable MIDI file: " + file;
+                return;
+            }
+            std::string bytes(static_cast<size_t>(size), '\0');
+            in.seekg(0);
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            bytes.resize(static_cast<size_t>(in.gcount()));
+            if (rmid) {
+                std::optional<std::string> inner = UnwrapRmid(bytes);
+                if (!inner) {
+                    error = "no MIDI data in " + file;
+                    return;
+                }
+                bytes = std::move(*inner);
+            }
+            if (!MidiReady()) {
+                error = "no sound font for MIDI";
+                return;
+            }
+            midi = std::move(bytes);
+            kind = Kind::Midi;
+            Mix_HookMusic(&Impl::Render, this);
+        } else {
+            if (!LoadStream(file)) return;
+            kind = Kind::Stream;
+        }
+        path = file;
+        stopped = false;
+    }
+
+    // Loads a piece that is not MIDI into `music`. MIDI is the synthesizer's
+    // alone: what reaches this point is no MIDI file the synthesizer takes, so
+    // SDL2_mixer's own MIDI players (which would load a sound font again for
+    // every piece) are not asked either.
+    bool LoadStream(const std::string& file) {
+        music = Mix_LoadMUS(file.c_str());
+        if (music && Mix_GetMusicType(music) == MUS_MID) {
+            Mix_FreeMusic(music);
+            music = nullptr;
+            error = "not a playable music file: " + file;
+            return false;
+        }
+        if (!music) error = "cannot play " + file + ": " + Mix_GetError();
+        return music != nullptr;
+    }
+
+    void Play(bool fromStart) {
+        if (kind == Kind::Midi) {
+            bool resume = false;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                resume = !fromStart && player && stopped &&
+                         fluid_player_get_status(player) != FLUID_PLAYER_DONE;
+                if (resume) fluid_player_play(player);
+            }
+            if (!resume && (fromStart || Mode() != "playing")) StartMidi();
+        } else if (kind == Kind::Stream) {
+            if (fromStart) {
+                // Reloaded, so that every kind of file starts at its beginning.
+                Mix_HaltMusic();
+                Mix_FreeMusic(music);
+                music = nullptr;
+                if (!LoadStream(path)) {
+                    Close();
+                    return;
+                }
+            }
+            // The mixer's own paused flag outlives a halted piece, so the
+            // device keeps its own: started, and stopped by command.
+            if (fromStart || !started || (!stopped && !Mix_PlayingMusic())) {
+                if (Mix_PlayMusic(music, 1) != 0) error = Mix_GetError();
+                started = true;
+            } else if (stopped) {
+                Mix_ResumeMusic();
+            }
+        }
+        stopped = false;
+    }
+
+    void Stop() {
+        if (kind == Kind::Midi) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (player) fluid_player_stop(player);
+            fluid_synth_all_sounds_off(synth, -1);
+        } else if (kind == Kind::Stream) {
+            if (started) Mix_PauseMusic();
+        }
+        if (kind != Kind::None) stopped = true;
+    }
+
+    void Close() {
+        if (kind == Kind::Midi) {
+            Mix_HookMusic(nullptr, nullptr);  // the audio thread no longer renders
+            std::lock_guard<std::mutex> guard(lock);
+            DeletePlayer();
+        } else if (kind == Kind::Stream) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        kind = Kind::None;
+        stopped = false;
+        started = false;
+        path.clear();
+        midi.clear();
+    }
+
+    std::string Mode() {
+        if (kind == Kind::None) return "";
+        if (stopped) return "stopped";
+        if (kind == Kind::Midi) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!player || fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
+                return "stopped";
+            }
+            // The player lingers a few seconds after the last event to let the
+            // notes ring out; the piece has ended with its last event.
+            const int total = fluid_player_get_total_ticks(player);
+            if (total > 0 && fluid_player_get_current_tick(player) >= total) return "stopped";
+            return "playing";
+        }
+        return started && Mix_PlayingMusic() ? "playing" : "stopped";
+    }
+};
+
+SdlMedia::SdlMedia(std::string soundFont) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    // The window belongs to the other back end: SDL must not take Ctrl-C away.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m.error = SDL_GetError();
+        return;
+    }
+    m.sdlStarted = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+        m.error = Mix_GetError();
+        return;
+    }
+    m.audioOpen = true;
+    Mix_QuerySpec(&m.rate, &m.format, &m.channels);
+    m.soundFont = soundFont.empty() ? FindSoundFont() : std::move(soundFont);
+    const bool formatKnown = m.format == AUDIO_S16SYS || m.format == AUDIO_F32SYS;
+    if (formatKnown && m.channels >= 1 && m.rate > 0 && IsReadableFile(m.soundFont)) {
+        Impl* impl = &m;
+        m.loader = std::thread([impl] { impl->LoadSynth(); });
+    }
+}
+
+SdlMedia::~SdlMedia() {
+    Impl& m = *impl_;
+    m.Close();
+    if (m.loader.joinable()) m.loader.join();
+    if (m.audioOpen) Mix_CloseAudio();
+    if (m.synth) delete_fluid_synth(m.synth);
+    if (m.settings) delete_fluid_settings(m.settings);
+    if (m.sdlStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlMedia::Send(const std::string& command) {
+    Impl& m = *impl_;
+    m.error.clear();
+    const MediaCommand cmd = ParseMediaCommand(command);
+    switch (cmd.verb) {
+        case MediaCommand::Verb::Open:
+            m.Open(cmd.path);
+            break;
+        case MediaCommand::Verb::Play:
+            m.Play(cmd.fromStart);
+            break;
+        case MediaCommand::Verb::Stop:
+            m.Stop();
+            break;
+        case MediaCommand::Verb::Close:
+            m.Close();
+            break;
+        case MediaCommand::Verb::StatusMode:
+            return m.Mode();
+        case MediaCommand::Verb::Unknown:
+            m.error = "unknown command: " + command;
+            break;
+    }
+    return "";
+}
+
+bool SdlMedia::audioOpen() const {
+    return impl_->audioOpen;
+}
+
+bool SdlMedia::midiReady() {
+    return impl_->audioOpen && impl_->MidiReady();
+}
+
+const std::string& SdlMedia::lastError() const {
+    return impl_->error;
+}
+
+std::string SdlMedia::FindSoundFont() {
+    if (const char* list = std::getenv("SDL_SOUNDFONTS")) {
+        std::string paths(list);
+        size_t start = 0;
+        while (start <= paths.size()) {
+            const size_t end = paths.find_first_of(":;", start);
+            const std::string one =
+                paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (IsReadableFile(one)) return one;
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    for (const char* path : kDebianSoundFonts) {
+        if (IsReadableFile(path)) return path;
+    }
+    return "";
+}
+
+}  // namespace zar::ui
