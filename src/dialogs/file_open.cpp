@@ -1,0 +1,240 @@
+// frmFileOpen, the file-open window: a list of file-system roots ("drives"),
+// the folders of the current folder, its files matching the caller's pattern,
+// and a file-name box. Folders that cannot be read show empty lists.
+#include <fnmatch.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dialogs/dialog_windows.h"
+#include "ui/keys.h"
+
+namespace zar::dialogs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kParent = "..";
+
+std::string Normalized(const std::string& path) {
+    std::string p = fs::path(path).lexically_normal().string();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p.empty() ? "/" : p;
+}
+
+std::string UserName() {
+    if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') return u;
+    if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
+    return "";
+}
+
+std::string HomeFolder() {
+    if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') return Normalized(h);
+    if (const passwd* pw = ::getpwuid(::getuid())) return Normalized(pw->pw_dir);
+    return "/";
+}
+
+bool Hidden(const std::string& name) { return name.empty() || name.front() == '.'; }
+
+// The entries of a folder that pass the test, by name, sorted; empty when the
+// folder cannot be read.
+template <class Test>
+std::vector<std::string> Entries(const std::string& folder, Test test) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!Hidden(name) && test(*it, name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> SplitPatterns(const std::string& pattern) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(';', start);
+        if (end == std::string::npos) end = pattern.size();
+        std::string p = pattern.substr(start, end - start);
+        p.erase(0, p.find_first_not_of(' '));
+        p.erase(p.find_last_not_of(' ') + 1);
+        if (p == "*.*") p = "*";  // every file, with or without an extension
+        if (!p.empty()) out.push_back(p);
+        start = end + 1;
+    }
+    if (out.empty()) out.push_back("*");
+    return out;
+}
+
+}  // namespace
+
+namespace files {
+
+std::vector<std::string> Roots() {
+    std::vector<std::string> roots{"/", HomeFolder()};
+    auto addMounts = [&roots](const std::string& folder) {
+        for (const std::string& name : SubFolders(folder)) roots.push_back(folder + "/" + name);
+    };
+    const std::string user = UserName();
+    if (!user.empty()) {
+        addMounts("/media/" + user);
+        addMounts("/run/media/" + user);
+    }
+    addMounts("/mnt");
+    std::vector<std::string> unique;
+    for (const std::string& r : roots) {
+        if (std::find(unique.begin(), unique.end(), r) == unique.end()) unique.push_back(r);
+    }
+    return unique;
+}
+
+std::vector<std::string> SubFolders(const std::string& folder) {
+    return Entries(folder, [](const fs::directory_entry& e, const std::string&) {
+        std::error_code ec;
+        return e.is_directory(ec);
+    });
+}
+
+std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& pattern) {
+    const std::vector<std::string> patterns = SplitPatterns(pattern);
+    return Entries(folder, [&patterns](const fs::directory_entry& e, const std::string& name) {
+        std::error_code ec;
+        if (!e.is_regular_file(ec)) return false;
+        return std::any_of(patterns.begin(), patterns.end(), [&name](const std::string& p) {
+            return ::fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+        });
+    });
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace files
+
+FileOpen::FileOpen(ui::Ui& ui, const DialogHooks& hooks)
+    : ui::Window(ui, "frmFileOpen"),
+      lblMsg(Add<ui::Label>("lblMsg")),
+      dvl(Add<ui::ComboBox>("dvl")),
+      lblPath(Add<ui::Label>("lblPath")),
+      drl(Add<ui::ListBox>("drl")),
+      fll(Add<ui::ListBox>("fll")),
+      txtFile(Add<ui::TextBox>("txtFile")),
+      cmdOK(Add<ui::Button>("cmdOK")),
+      cmdCancel(Add<ui::Button>("cmdCancel")),
+      tmr(AddMusicTimer(*this, hooks)) {
+    SetCaption("ファイル読み込み");
+    Move(1800, 1800, 9000, 6600);
+    lblMsg.Move(120, 120, 8640, 330);
+    lblMsg.SetCaption("ファイルを選んでください");
+    txtFile.Move(120, 540, 8640, 390);
+    dvl.Move(120, 1080, 4200, 360);
+    lblPath.Move(120, 1500, 4200, 330);
+    drl.Move(120, 1920, 4200, 3480);
+    fll.Move(4560, 1080, 4200, 4320);
+    cmdOK.Move(4560, 5580, 2040, 450);
+    cmdOK.SetCaption("OK");
+    cmdCancel.Move(6720, 5580, 2040, 450);
+    cmdCancel.SetCaption("キャンセル");
+
+    dvl.onClick = [this] {
+        if (!filling_ && dvl.listIndex() >= 0) SetFolder(dvl.ItemText(dvl.listIndex()));
+    };
+    drl.onDblClick = [this] { OpenFolderEntry(); };
+    drl.onKeyPress = [this](ui::CharEvent& e) {
+        if (e.ch == ui::ch::Enter) {
+            OpenFolderEntry();
+            e.ch = 0;
+        }
+    };
+    fll.onClick = [this] {
+        if (!filling_ && fll.listIndex() >= 0) txtFile.SetText(fll.ItemText(fll.listIndex()));
+    };
+    cmdOK.onClick = [this] {
+        chosen_ = files::JoinPath(folder_, txtFile.text());
+        Hide();
+    };
+    cmdCancel.onClick = [this] {
+        chosen_.clear();
+        Hide();
+    };
+    onQueryUnload = [this](ui::CloseReason reason, bool& cancel) {
+        if (reason != ui::CloseReason::User) return;
+        cancel = true;
+        chosen_.clear();
+        Hide();
+    };
+
+    FillDrives();
+    SetFolder(HomeFolder());
+}
+
+std::string FileOpen::Choose(const std::string& pattern) {
+    pattern_ = pattern;
+    txtFile.SetText("");
+    FillDrives();
+    SetFolder(folder_);  // the folder may have changed since the last time
+    SetFocus(&txtFile);
+    ShowModalWithTimer(*this, tmr);
+    return chosen_;
+}
+
+void FileOpen::FillDrives() {
+    filling_ = true;
+    dvl.Clear();
+    int selected = -1;
+    size_t longest = 0;
+    for (const std::string& root : files::Roots()) {
+        // The drive shown is the longest root holding the current folder.
+        const bool holds = !folder_.empty() &&
+                           (root == "/" || folder_ == root || folder_.starts_with(root + "/"));
+        if (holds && root.size() >= longest) {
+            longest = root.size();
+            selected = dvl.count();
+        }
+        dvl.AddItem(root);
+    }
+    dvl.SetListIndex(selected);
+    filling_ = false;
+}
+
+void FileOpen::SetFolder(const std::string& folder) {
+    folder_ = Normalized(folder);
+    lblPath.SetCaption(folder_);
+    filling_ = true;
+    drl.Clear();
+    if (folder_ != "/") drl.AddItem(kParent);
+    for (const std::string& name : files::SubFolders(folder_)) drl.AddItem(name);
+    filling_ = false;
+    RefreshFiles();
+}
+
+void FileOpen::OpenFolderEntry() {
+    const int index = drl.listIndex();
+    if (index < 0) return;
+    const std::string entry = drl.ItemText(index);
+    if (entry == kParent) {
+        SetFolder(fs::path(folder_).parent_path().string());
+    } else {
+        SetFolder(files::JoinPath(folder_, entry));
+    }
+}
+
+void FileOpen::RefreshFiles() {
+    filling_ = true;
+    fll.Clear();
+    for (const std::string& name : files::MatchingFiles(folder_, pattern_)) fll.AddItem(name);
+    filling_ = false;
+}
+
+}  // namespace zar::dialogs

@@ -1,0 +1,151 @@
+// The game program: its command line, the game folder, one copy per user, and
+// a recorded game that replays headless to the same data files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/game_folder.h"
+#include "app/options.h"
+#include "app/play.h"
+#include "app/single_instance.h"
+#include "core/data_files.h"
+#include "support/sample_world.h"
+#include "support/temp_folder.h"
+#include "ui/fake_media.h"
+#include "ui/headless/headless_backend.h"
+#include "ui/ui.h"
+
+namespace zar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>("zar")};
+    for (auto& a : args) argv.push_back(a.data());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, CommandLines) {
+    std::string error;
+    auto o = Parse({"--game-dir", "/g", "--seed", "42", "--headless", "--script", "s", "--transcript", "t"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->gameDir, "/g");
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_TRUE(o->headless && o->anyArgument);
+    EXPECT_EQ(o->transcript, "t");
+    EXPECT_FALSE(Parse({}, error)->anyArgument);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed", "x"}, {"--seed"}, {"--headless"}, {"--script", "s"}, {"--bogus"},
+        {"--headless", "--script", "s", "--record", "r"},
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(GameFolder, FilledFromTheWorldAndStartedAfresh) {
+    TempFolder temp;
+    fs::create_directories(temp / "world");
+    WriteBytes(temp / "world" / "ZAR1.DAT", "one");
+    WriteBytes(temp / "world" / "ZAR2.DAT", "two");
+    std::string error;
+    ASSERT_TRUE(PrepareGameFolder(temp / "game", temp / "world", false, error)) << error;
+    EXPECT_EQ(ReadBytes(temp / "game" / "ZAR1.DAT"), "one");
+
+    WriteBytes(temp / "game" / "ZAR1.DAT", "played");
+    ASSERT_TRUE(PrepareGameFolder(temp / "game", temp / "world", false, error));
+    EXPECT_EQ(ReadBytes(temp / "game" / "ZAR1.DAT"), "played");  // a game in progress stays
+
+    ASSERT_TRUE(PrepareGameFolder(temp / "game", temp / "world", true, error));
+    EXPECT_EQ(ReadBytes(temp / "game" / "ZAR1.DAT"), "one");
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(temp / "game")) {
+        if (e.is_directory() && e.path().filename().string().rfind("old-", 0) == 0) {
+            EXPECT_EQ(ReadBytes(e.path() / "ZAR1.DAT"), "played");
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(SingleInstance, ASecondCopyFindsTheLockTakenAndLeavesTheFolderAlone) {
+    TempFolder temp;
+    {
+        SingleInstance first(temp / "other");
+        EXPECT_FALSE(first.heldElsewhere());
+        SingleInstance second(temp / "other");
+        EXPECT_TRUE(second.heldElsewhere());
+    }
+
+    // The program itself ends at once, without touching the game folder.
+    std::string command = "XDG_CONFIG_HOME='" + temp.path().string() +
+                          "' XDG_DATA_HOME='" + temp.path().string() + "/data' '" +
+                          ZAR_GAME_PROGRAM + "' --game-dir '" + (temp / "game").string() +
+                          "' --headless --script /dev/null";
+    SingleInstance held(temp / "zar");  // XDG_CONFIG_HOME/zar holds the lock
+    ASSERT_FALSE(held.heldElsewhere());
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(fs::exists(temp / "game"));
+}
+
+// Plays a script headless in a game folder; returns the exit status.
+int PlayScript(const fs::path& folder, const fs::path& config, const std::string& script,
+               uint64_t seed, const std::string& record = "") {
+    ui::HeadlessBackend backend(ui::ParseScript(script));
+    ui::Ui ui(backend);
+    ui::FakeMedia media;
+    PlaySetup setup;
+    setup.gameFolder = folder;
+    setup.configFolder = config;
+    setup.seed = seed;
+    setup.recordPath = record;
+    return PlayGame(ui, media, setup);
+}
+
+TEST(PlayGame, TitleTownAndClosingAndARecordingThatReplays) {
+    TempFolder temp;
+    auto world = std::make_unique<GameState>();
+    testing::FillSampleWorld(*world, 5);
+    fs::create_directories(temp / "a");
+    WriteBytes(temp / "a" / "ZAR1.DAT", EncodeZar1(*world));
+    WriteBytes(temp / "a" / "ZAR2.DAT", EncodeZar2(*world));
+    fs::copy(temp / "a", temp / "b");
+
+    const std::string script = "key Space\nwait 2500\nkey Down\nclose frmCastle\n";
+    ASSERT_EQ(PlayScript(temp / "a", temp / "config-a", script, 77, (temp / "rec.txt").string()), 0);
+    std::string recording = ReadBytes(temp / "rec.txt");
+    EXPECT_EQ(recording, "seed 77\nkey Space\nwait 2500\nkey Down\nclose frmCastle\n");
+
+    // The town's closing steps ran: the window's place kept, the data saved.
+    EXPECT_NE(ReadBytes(temp / "config-a" / "zar.ini").find("[dadozu]"), std::string::npos);
+    EXPECT_TRUE(fs::exists(temp / "a" / "ZAR1.DAT.bak"));
+
+    ASSERT_EQ(PlayScript(temp / "b", temp / "config-b", recording, 77), 0);
+    EXPECT_EQ(ReadBytes(temp / "b" / "ZAR1.DAT"), ReadBytes(temp / "a" / "ZAR1.DAT"));
+}
+
+TEST(PlayGame, AScriptThatEndsWithADialogOpenFails) {
+    TempFolder temp;
+    fs::create_directories(temp / "game");
+    WriteBytes(temp / "game" / "ZAR1.DAT", std::string(100, '\x01'));  // damaged: told at start-up
+    try {
+        PlayScript(temp / "game", temp / "config", "", 1);
+        FAIL() << "the run should fail";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ZAR1.DAT"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace zar
