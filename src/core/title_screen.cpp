@@ -22,7 +22,7 @@ TitleScreen::TitleScreen(GameContext& ctx, std::function<void()> openTown)
       tmr_(window_.Add<ui::Timer>("tmr")) {
     window_.SetCaption(ctx.state().AppTitle.empty() ? "zar" : ctx.state().AppTitle);
     window_.Move(1500, 1500, kWidth, kHeight);
-    picture_.Move(0, 0, kWidth, kHeight);
+    picture_.Move(600, 1500, kWidth - 1200, kHeight - 3400);
     DrawPicture();
 
     ui::Font big;
@@ -30,7 +30,7 @@ TitleScreen::TitleScreen(GameContext& ctx, std::function<void()> openTown)
     title_.SetFont(big);
     title_.SetAlignment(ui::Align::Center);
     title_.SetCaption("ＺＡＲ");
-    title_.Move(0, 2400, kWidth, 1200);
+    title_.Move(0, 200, kWidth, 1200);
 
     lbl_.SetAlignment(ui::Align::Center);
     lbl_.SetCaption("Loading...");
