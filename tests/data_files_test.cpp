@@ -217,6 +217,15 @@ TEST(LoadGameData, MissingFilesGiveEmptyTablesQuietly) {
     EXPECT_FALSE(fs::exists(dir.path() / "ZAR1.DAT"));
 }
 
+TEST(LoadGameData, AFolderInPlaceOfADataFileIsToldNotThrown) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.path() / "ZAR1.DAT");
+    auto t = std::make_unique<GameState>();
+    LoadReport report = LoadGameData(*t, dir.path());
+    EXPECT_EQ(report.player, LoadReport::File::Unreadable);
+    EXPECT_NE(report.notice.find("ZAR1.DAT"), std::string::npos);
+}
+
 TEST(LoadGameData, DamagedPlayerFileIsCopiedAsideBeforeAnySave) {
     TempFolder dir;
     auto s = SampleState();

@@ -14,6 +14,8 @@ class Music;
 class Dialogs;
 
 struct GameContext {
+    GameContext(Game& g, ui::Ui& u, Music& m, Dialogs& d) : game(g), ui(u), music(m), dialogs(d) {}
+
     Game& game;
     ui::Ui& ui;
     Music& music;

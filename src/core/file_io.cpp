@@ -76,6 +76,11 @@ bool KeepPrevious(const fs::path& path, const fs::path& backup, std::string* err
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error) {
     if (error) error->clear();
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        SetError(error, path.string() + " is a folder, not a file");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::error_code ec;

@@ -1,0 +1,93 @@
+#include "music/music.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "ui/controls.h"
+#include "ui/ini_file.h"
+#include "ui/window.h"
+
+namespace zar {
+
+Music::Music(std::filesystem::path gameFolder, ui::MediaCommands& media, FileChooser chooser)
+    : settingsPath_(std::move(gameFolder) / "Zar.ini"), media_(media), chooser_(std::move(chooser)) {}
+
+namespace {
+
+// Zar.ini, or an empty file when it cannot be read (settings are never worth
+// stopping the game for).
+IniFile LoadSettings(const std::filesystem::path& path) {
+    try {
+        return IniFile::Load(path).value_or(IniFile());
+    } catch (const std::exception&) {
+        return IniFile();
+    }
+}
+
+}  // namespace
+
+std::string Music::ReadSetting(std::string_view section, std::string_view key) const {
+    return LoadSettings(settingsPath_).Get(section, key).value_or("");
+}
+
+void Music::LoadMusicSettings() {
+    const IniFile ini = LoadSettings(settingsPath_);
+    for (const MusicScene& scene : kMusicScenes) {
+        MusicTable[scene.slot] = ini.Get(kMusicSection, scene.key).value_or("");
+    }
+}
+
+void Music::PlayScene(int slot) {
+    if (slot < 0 || slot >= kMusicSlotCount) return;
+    if (MusicTable[slot] != currentMusicPath_) {
+        media_.Send("stop Media");
+        media_.Send("close Media");
+    }
+    currentMusicPath_ = MusicTable[slot];
+    media_.Send("stop Media");
+    media_.Send("close Media");
+    if (!currentMusicPath_.empty()) {
+        media_.Send("open \"" + currentMusicPath_ + "\" alias Media");
+        media_.Send("play Media");
+    }
+}
+
+void Music::KeepMusicLooping() {
+    const std::string mode = media_.Send("status Media mode");
+    if (mode.compare(0, 7, "stopped") == 0) media_.Send("play Media from 0");
+}
+
+void Music::ShowConfiguredPicture(ui::Picture& picture, const std::string& key) {
+    const std::string path = ReadSetting(kPictureSection, key);
+    std::error_code ec;
+    const bool present = !path.empty() && std::filesystem::exists(path, ec) &&
+                         !std::filesystem::is_directory(path, ec);
+    if (!present) {
+        picture.SetVisible(false);
+        return;
+    }
+    picture.SetVisible(true);
+    // An image that cannot be read hides the area too, rather than leaving an
+    // earlier monster's picture or an empty box on show.
+    if (!picture.LoadImage(path)) picture.SetVisible(false);
+}
+
+void Music::PlacePicture(const ui::Window& window, ui::Picture& picture) {
+    const ui::Rect& r = picture.geometry();
+    const double left = window.clientWidth() / 2.0 - r.width / 2.0;
+    const double top = 0.6 * window.clientHeight() - r.height / 2.0;
+    picture.Move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                 r.width, r.height);
+}
+
+std::string Music::ChooseMusicFile() const {
+    return chooser_ ? chooser_(std::string(kMusicFilePattern)) : std::string();
+}
+
+std::string Music::ChoosePictureFile() const {
+    return chooser_ ? chooser_(std::string(kPictureFilePattern)) : std::string();
+}
+
+}  // namespace zar

@@ -1,0 +1,416 @@
+// Scene music and monster pictures: the media command sequence of each scene
+// request (against the recording fake), the settings they come from, and the
+// SDL2_mixer device under the dummy audio driver with generated files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/cp932.h"
+#include "music/music.h"
+#include "ui/backend.h"
+#include "ui/controls.h"
+#include "ui/fake_media.h"
+#include "ui/sdl/sdl_media.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Commands = std::vector<std::string>;
+using zar::Music;
+using zar::ui::FakeMedia;
+using zar::ui::SdlMedia;
+
+void AppendBigEndian(std::string& out, uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void AppendLittleEndian(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A Standard MIDI file (format 0, 480 ticks a quarter note, 120 beats a
+// minute) playing `notes` one after another on a piano, `ticks` each.
+std::string MakeMidi(std::initializer_list<int> notes, uint32_t ticks) {
+    auto delta = [](std::string& t, uint32_t v) {
+        std::string bytes(1, static_cast<char>(v & 0x7F));
+        while (v >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (v & 0x7F)));
+        t += bytes;
+    };
+    std::string track = std::string("\x00\xC0\x00", 3);
+    for (int n : notes) {
+        delta(track, 0);
+        track += {'\x90', static_cast<char>(n), '\x60'};
+        delta(track, ticks);
+        track += {'\x80', static_cast<char>(n), '\x40'};
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string file = "MThd";
+    AppendBigEndian(file, 6, 4);
+    AppendBigEndian(file, 0, 2);
+    AppendBigEndian(file, 1, 2);
+    AppendBigEndian(file, 480, 2);
+    file += "MTrk";
+    AppendBigEndian(file, static_cast<uint32_t>(track.size()), 4);
+    return file + track;
+}
+
+// The same MIDI data wrapped in a RIFF "RMID" file.
+std::string WrapRmid(const std::string& smf) {
+    std::string data = "data";
+    AppendLittleEndian(data, static_cast<uint32_t>(smf.size()), 4);
+    data += smf;
+    if (smf.size() % 2) data += '\0';
+    std::string file = "RIFF";
+    AppendLittleEndian(file, static_cast<uint32_t>(4 + data.size()), 4);
+    return file + "RMID" + data;
+}
+
+// A WAV file: `ms` milliseconds of a quiet tone, 22050 Hz, mono, 16 bits.
+std::string MakeWav(int ms) {
+    const uint32_t samples = 22050u * static_cast<uint32_t>(ms) / 1000u;
+    std::string file = "RIFF";
+    AppendLittleEndian(file, 36 + samples * 2, 4);
+    file += "WAVEfmt ";
+    AppendLittleEndian(file, 16, 4);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, 22050, 4);
+    AppendLittleEndian(file, 44100, 4);
+    AppendLittleEndian(file, 2, 2);
+    AppendLittleEndian(file, 16, 2);
+    file += "data";
+    AppendLittleEndian(file, samples * 2, 4);
+    for (uint32_t i = 0; i < samples; ++i) AppendLittleEndian(file, (i / 25) % 2 ? 2000 : -2000, 2);
+    return file;
+}
+
+// A 1 x 1 BMP image.
+std::string MakeBmp() {
+    std::string file = "BM";
+    AppendLittleEndian(file, 58, 4);
+    AppendLittleEndian(file, 0, 4);
+    AppendLittleEndian(file, 54, 4);
+    AppendLittleEndian(file, 40, 4);
+    AppendLittleEndian(file, 1, 4);
+    AppendLittleEndian(file, 1, 4);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, 24, 2);
+    for (int i = 0; i < 6; ++i) AppendLittleEndian(file, 0, 4);
+    return file + std::string("\xFF\xFF\xFF\x00", 4);
+}
+
+struct TempFolder {
+    fs::path dir;
+    TempFolder() {
+        static int serial = 0;
+        dir = fs::temp_directory_path() /
+              ("zar-music-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        fs::create_directories(dir);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+};
+
+class MusicWithFake : public ::testing::Test {
+protected:
+    TempFolder folder;
+    FakeMedia media;
+    Music music{folder.dir, media};
+};
+
+TEST_F(MusicWithFake, SceneRequestsSendTheCommandsOfASwitch) {
+    folder.Write("Zar.ini", "[ＢＧＭ]\nタイトル=/m/title.mid\n城下=/m/town.mid\n");
+    music.LoadMusicSettings();
+    const Commands stopClose = {"stop Media", "close Media"};
+    auto concat = [](Commands a, const Commands& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Commands openTitle = {"open \"/m/title.mid\" alias Media", "play Media"};
+    const Commands openTown = {"open \"/m/town.mid\" alias Media", "play Media"};
+    struct Step {
+        int slot;
+        Commands expected;
+        std::string current;
+    };
+    const Step steps[] = {
+        // From silence: the path changes, so the device is closed twice over.
+        {1, concat(concat(stopClose, stopClose), openTitle), "/m/title.mid"},
+        // A scene switch closes the old device before opening the new file.
+        {2, concat(concat(stopClose, stopClose), openTown), "/m/town.mid"},
+        // The same slot again restarts the piece.
+        {2, concat(stopClose, openTown), "/m/town.mid"},
+        // Slot 0 stops and closes; so does a slot that never holds music.
+        {0, concat(stopClose, stopClose), ""},
+        {20, stopClose, ""},
+        {50, stopClose, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("slot " + std::to_string(step.slot));
+        media.ClearCommands();
+        music.PlayScene(step.slot);
+        EXPECT_EQ(media.commands(), step.expected);
+        EXPECT_EQ(music.CurrentMusicPath(), step.current);
+    }
+    // With the device closed, the timer finds nothing to restart.
+    media.ClearCommands();
+    music.KeepMusicLooping();
+    EXPECT_EQ(media.commands(), Commands{"status Media mode"});
+}
+
+TEST_F(MusicWithFake, FinishedPieceRestartsWithinOneTick) {
+    folder.Write("Zar.ini", "[ＢＧＭ]\n酒場=/m/tavern.mid\n");
+    music.LoadMusicSettings();
+    music.PlayScene(5);
+    media.ClearCommands();
+    music.KeepMusicLooping();  // still playing
+    EXPECT_EQ(media.commands(), Commands{"status Media mode"});
+
+    media.FinishPiece();
+    media.ClearCommands();
+    music.KeepMusicLooping();
+    EXPECT_EQ(media.commands(), (Commands{"status Media mode", "play Media from 0"}));
+    EXPECT_TRUE(media.playing());
+}
+
+TEST_F(MusicWithFake, EveryKeyFillsItsSlotFromACp932File) {
+    std::string text = "[ＢＧＭ]\r\n迷宮1=/wrong/ascii-digit.mid\r\n";
+    for (const zar::MusicScene& scene : zar::kMusicScenes) {
+        text += std::string(scene.key) + "= /music/" + std::to_string(scene.slot) + ".mid \r\n";
+    }
+    text += "[画像]\r\nスライム=/pictures/slime.bmp\r\n";
+    std::string cp932;
+    ASSERT_TRUE(zar::Utf8ToCp932(text, cp932));
+    folder.Write("Zar.ini", cp932);
+    music.MusicTable[30] = "stale";  // only the 19 scene slots are read
+
+    music.LoadMusicSettings();
+    for (int slot = 0; slot < zar::kMusicSlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        if (slot >= 1 && slot <= 19) {
+            EXPECT_EQ(music.MusicTable[slot], "/music/" + std::to_string(slot) + ".mid");
+        } else if (slot != 30) {
+            EXPECT_EQ(music.MusicTable[slot], "");
+        }
+    }
+}
+
+TEST_F(MusicWithFake, NoMusicSectionMeansSilence) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> make;
+    };
+    const Case cases[] = {
+        {"no Zar.ini", [](const TempFolder&) {}},
+        {"no ＢＧＭ section", [](const TempFolder& f) { f.Write("Zar.ini", "[画像]\nx=y\n"); }},
+        {"empty values", [](const TempFolder& f) { f.Write("Zar.ini", "[ＢＧＭ]\nタイトル=\n"); }},
+        {"Zar.ini is a folder", [](const TempFolder& f) { fs::create_directory(f.dir / "Zar.ini"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        c.make(dir);
+        FakeMedia silent;
+        Music m(dir.dir, silent);
+        m.MusicTable[1] = "old";
+        m.LoadMusicSettings();
+        for (int slot = 0; slot <= 19; ++slot) m.PlayScene(slot);
+        m.KeepMusicLooping();
+        for (const std::string& cmd : silent.commands()) {
+            EXPECT_EQ(cmd.find("open"), std::string::npos) << cmd;
+            EXPECT_EQ(cmd.find("play"), std::string::npos) << cmd;
+        }
+        EXPECT_EQ(m.MusicTable[1], "");
+    }
+}
+
+TEST_F(MusicWithFake, SlotsOutsideTheTableAreIgnored) {
+    music.MusicTable[3] = "/m/edge.mid";
+    music.PlayScene(3);
+    media.ClearCommands();
+    for (int slot : {-1, 51, INT_MIN, INT_MAX}) music.PlayScene(slot);
+    EXPECT_TRUE(media.commands().empty());
+    EXPECT_EQ(music.CurrentMusicPath(), "/m/edge.mid");
+}
+
+TEST_F(MusicWithFake, FileChoosersAskWithTheirPatterns) {
+    EXPECT_EQ(music.ChooseMusicFile(), "");  // no chooser: as if cancelled
+    std::vector<std::string> asked;
+    music.SetFileChooser([&](const std::string& pattern) {
+        asked.push_back(pattern);
+        return pattern == "*.mid" ? std::string("/m/a.mid") : std::string();
+    });
+    EXPECT_EQ(music.ChooseMusicFile(), "/m/a.mid");
+    EXPECT_EQ(music.ChoosePictureFile(), "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"*.mid", "*.bmp;*.jpg;*.gif"}));
+}
+
+// Pictures need a window; this back end shows nothing and reads a BMP's size.
+class NoScreen : public zar::ui::Backend {
+public:
+    void RunModal(zar::ui::Window&) override {}
+    void Run() override {}
+    zar::ui::ImageSize ReadImage(const std::string& path) override {
+        std::ifstream in(path, std::ios::binary);
+        char magic[2] = {};
+        in.read(magic, 2);
+        if (in.gcount() == 2 && magic[0] == 'B' && magic[1] == 'M') return {1, 1};
+        return {};
+    }
+};
+
+TEST_F(MusicWithFake, ConfiguredPictureShowsOrHidesTheArea) {
+    const std::string slime = folder.Write("slime.bmp", MakeBmp());
+    const std::string broken = folder.Write("broken.bmp", "not an image");
+    const std::string gone = folder.Write("gone.bmp", MakeBmp());
+    fs::remove(gone);
+    folder.Write("Zar.ini", "[画像]\nスライム=" + slime + "\nオーク=" + gone + "\nゴブリン=" +
+                                broken + "\nコボルド=" + folder.dir.string() +
+                                "\nドラゴン=C:\\Pictures\\dragon.bmp\n");
+    NoScreen screen;
+    zar::ui::Ui ui(screen);
+    zar::ui::Window window(ui, "frmMaze");
+    window.Move(0, 0, 9000, 7000);
+    auto& picture = window.Add<zar::ui::Picture>("picMonster");
+    picture.Move(0, 0, 3000, 2000);
+
+    struct Case {
+        const char* key;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"スライム", true},   {"オーク", false},   {"ゴブリン", false},
+        {"コボルド", false},  {"ドラゴン", false}, {"いない", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        picture.SetVisible(!c.shown);
+        music.ShowConfiguredPicture(picture, c.key);
+        EXPECT_EQ(picture.visible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(picture.imagePath(), slime);
+        }
+    }
+
+    Music::PlacePicture(window, picture);
+    const zar::ui::Rect expected{window.clientWidth() / 2 - 1500,
+                                 static_cast<int>(0.6 * window.clientHeight()) - 1000, 3000, 2000};
+    EXPECT_NEAR(picture.geometry().left, expected.left, 1);
+    EXPECT_NEAR(picture.geometry().top, expected.top, 1);
+    EXPECT_EQ(picture.geometry().width, 3000);
+    EXPECT_EQ(picture.geometry().height, 2000);
+}
+
+// The SDL2_mixer device, with the dummy audio driver.
+class SdlMediaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    // Polls the device until it answers `mode`, for at most `seconds`.
+    static bool WaitForMode(SdlMedia& media, const std::string& mode, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (media.Send("status Media mode") == mode) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return media.Send("status Media mode") == mode;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SdlMediaTest, PlaysStopsAndRestartsAPiece) {
+    SdlMedia media;
+    if (!media.audioOpen()) GTEST_SKIP() << "no audio device: " << media.lastError();
+    // Four eighth notes: half a second.
+    const std::string midi = MakeMidi({60, 64, 67, 72}, 240);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool midi;
+    };
+    const Case cases[] = {
+        {"MIDI", folder.Write("piece.mid", midi), true},
+        {"RMID", folder.Write("piece.rmi", WrapRmid(midi)), true},
+        {"WAV", folder.Write("piece.wav", MakeWav(300)), false},
+        // After a stopped and closed piece, the next one starts afresh.
+        {"WAV again", folder.Write("again.wav", MakeWav(200)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.midi && !media.midiReady()) GTEST_SKIP() << "no General MIDI sound font";
+        EXPECT_EQ(media.Send("open \"" + c.file + "\" alias Media"), "");
+        EXPECT_EQ(media.lastError(), "");
+        EXPECT_EQ(media.Send("status Media mode"), "stopped");
+        media.Send("play Media");
+        EXPECT_EQ(media.Send("status Media mode"), "playing");
+        media.Send("stop Media");
+        EXPECT_EQ(media.Send("status Media mode"), "stopped");
+        media.Send("play Media");
+        EXPECT_EQ(media.Send("status Media mode"), "playing");
+        // The piece ends by itself, and starts again from 0.
+        EXPECT_TRUE(WaitForMode(media, "stopped", 5));
+        media.Send("play Media from 0");
+        EXPECT_EQ(media.Send("status Media mode"), "playing");
+        media.Send("stop Media");
+        media.Send("close Media");
+        EXPECT_EQ(media.Send("status Media mode"), "");
+    }
+}
+
+TEST_F(SdlMediaTest, FilesThatCannotBePlayedLeaveTheDeviceClosed) {
+    SdlMedia media;
+    const std::string noise = folder.Write("noise.mid", std::string(300, '\x42'));
+    const std::string badRmid = folder.Write("bad.rmi", std::string("RIFF\x04\0\0\0RMID", 12));
+    for (const std::string& file :
+         {(folder.dir / "missing.mid").string(), std::string("C:\\Music\\title.mid"),
+          folder.dir.string(), noise, badRmid}) {
+        SCOPED_TRACE(file);
+        media.Send("open \"" + file + "\" alias Media");
+        EXPECT_NE(media.lastError(), "");
+        for (const char* cmd : {"play Media", "play Media from 0", "stop Media"}) {
+            media.Send(cmd);
+        }
+        EXPECT_EQ(media.Send("status Media mode"), "");
+        media.Send("close Media");
+    }
+}
+
+TEST_F(SdlMediaTest, MusicLoopsAndSwitchesScenes) {
+    SdlMedia media;
+    if (!media.audioOpen() || !media.midiReady()) GTEST_SKIP() << "no MIDI device";
+    folder.Write("title.mid", MakeMidi({72}, 120));
+    folder.Write("town.mid", MakeMidi({48, 52, 55}, 480));
+    folder.Write("Zar.ini", "[ＢＧＭ]\nタイトル=" + (folder.dir / "title.mid").string() +
+                                "\n城下=" + (folder.dir / "town.mid").string() + "\n");
+    Music music(folder.dir, media);
+    music.LoadMusicSettings();
+
+    music.PlayScene(1);
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    ASSERT_TRUE(WaitForMode(media, "stopped", 5));
+    music.KeepMusicLooping();
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+
+    music.PlayScene(2);
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    music.PlayScene(0);
+    EXPECT_EQ(media.Send("status Media mode"), "");
+}
+
+}  // namespace
