@@ -25,6 +25,12 @@ struct GameContext {
     ui::Grid* townPartyGrid = nullptr;
     // Redraws the maze view (set by the maze screen).
     std::function<void()> drawMazeView;
+    // Shows the character sheet modally for SheetCharacter in ScreenMode
+    // (set when the sheet is built).
+    std::function<void()> openCharacterSheet;
+    // Shows the roster screen modally in ScreenMode over TownList (a new
+    // screen every time); PickedCharacter holds the pick, 0 for "戻る".
+    std::function<void()> openRosterScreen;
 
     GameState& state() { return game.state(); }
 };
