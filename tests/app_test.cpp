@@ -42,9 +42,14 @@ TEST(Options, CommandLines) {
     EXPECT_TRUE(o->headless && o->anyArgument);
     EXPECT_EQ(o->transcript, "t");
     EXPECT_FALSE(Parse({}, error)->anyArgument);
+    // A script and a transcript without --headless: played in the window.
+    o = Parse({"--script", "s", "--transcript", "t", "--record", "r"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_FALSE(o->headless);
+    EXPECT_EQ(o->script, "s");
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--seed", "x"}, {"--seed"}, {"--headless"}, {"--script", "s"}, {"--bogus"},
+        {"--seed", "x"}, {"--seed"}, {"--headless"}, {"--bogus"},
         {"--headless", "--script", "s", "--record", "r"},
     };
     for (const auto& args : bad) {

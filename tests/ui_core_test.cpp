@@ -415,6 +415,46 @@ TEST(HeadlessTest, ScriptEndClosesTheMainWindowAsThePlayerWould) {
     EXPECT_EQ(r.ui.ActiveWindow(), &shop);
 }
 
+TEST(HeadlessTest, PlayerMovesAndMinimisesWindowsAndScreenshotsChangeNothing) {
+    // Behind an open dialog too: the window system moves and minimises windows.
+    Rig r(
+        "key A\n"
+        "move frm -300 450\n"
+        "state frm MINIMIZED\n"
+        "screenshot shots/a b.png\n"
+        "click lblYes\n"
+        "resize frm 5000 4000\n"
+        "state frm maximized\n");
+    Window main(r.ui, "frm");
+    Dialog dlg(r.ui, "dlg");
+    main.Move(1000, 2000, 6000, 5000);
+    int resized = 0;
+    main.onResize = [&] { ++resized; };
+    main.onKeyDown = [&](KeyEvent&) { dlg.ShowModal(); };
+    main.onQueryUnload = [](CloseReason, bool& cancel) { cancel = true; };  // stays for a look
+    main.Show();
+    r.backend.Run();
+    EXPECT_EQ(dlg.answer, -1);
+    EXPECT_EQ(main.geometry(), (Rect{-300, 450, 5000, 4000}));
+    EXPECT_EQ(resized, 1);  // only the resize changed the size
+    EXPECT_EQ(main.state(), Window::State::Maximized);
+
+    uint64_t version = main.version();
+    EXPECT_EQ(r.In("move frm -300 450"), "");  // where it is already: nothing changes
+    EXPECT_EQ(r.In("state frm maximized"), "");
+    EXPECT_EQ(main.version(), version);
+    EXPECT_EQ(r.In("state frm normal"), "");
+    EXPECT_EQ(main.state(), Window::State::Normal);
+    EXPECT_EQ(resized, 1);
+
+    EXPECT_EQ(r.In("move nowhere 0 0"), "no window 'nowhere'");
+    EXPECT_EQ(r.In("state dlg minimized"), "window 'dlg' is not shown");
+    EXPECT_EQ(dlg.state(), Window::State::Normal);
+    InputEvent shot;
+    shot.kind = InputEvent::Kind::Screenshot;
+    EXPECT_THAT(r.ui.Input(shot), HasSubstr("needs a file"));
+}
+
 TEST(HeadlessTest, TranscriptIsJsonLines) {
     testing::TempFolder dir;
     auto path = dir / "t.jsonl";
@@ -534,6 +574,11 @@ TEST(ScriptTest, LinesNormaliseAndEventsRoundTrip) {
         {"close", "close"},
         {"close frmCastle", "close frmCastle"},
         {"resize frmMap 9000 7000", "resize frmMap 9000 7000"},
+        {"MOVE frmMap -15 +30", "move frmMap -15 30"},
+        {"state frmMap Maximized", "state frmMap maximized"},
+        {"state frmMap minimized", "state frmMap minimized"},
+        {"state frmMap NORMAL ", "state frmMap normal"},
+        {"screenshot   shots/町 1.png  ", "screenshot shots/町 1.png"},
         {"seed -42", "seed -42"},
     };
     for (const Case& c : cases) {
@@ -547,13 +592,16 @@ TEST(ScriptTest, LinesNormaliseAndEventsRoundTrip) {
 
     // Events a recording writes come back the same.
     using K = InputEvent::Kind;
-    std::vector<InputEvent> events(6);
+    std::vector<InputEvent> events(8);
     events[0].kind = K::Text, events[0].text = " \t\r\n\\ 名前 ";
     events[1].kind = K::KeyPress, events[1].character = U'\\';
     events[2].kind = K::KeyPress, events[2].character = 0x20000;
     events[3].kind = K::Key, events[3].code = 1000, events[3].shift = true;
     events[4].kind = K::Wait, events[4].number = 1LL << 40;
     events[5].kind = K::Click, events[5].target = "lst", events[5].row = 0;
+    events[6].kind = K::Move, events[6].target = "frm", events[6].left = -32000,
+    events[6].top = 2147483647;
+    events[7].kind = K::State, events[7].target = "frm", events[7].text = "minimized";
     for (const InputEvent& e : events) {
         ParsedLine p = ParseScriptLine(FormatScriptLine(e));
         ASSERT_TRUE(p.event) << FormatScriptLine(e) << ": " << p.error;
@@ -573,15 +621,25 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
         "click\n"
         "resize frm 10\n"
         "key A B\n"
-        "key alt+A\n");
+        "key alt+A\n"
+        "move frm 10\n"
+        "move frm 1 x\n"
+        "state frm\n"
+        "state frm hidden\n"
+        "screenshot  \n");
     EXPECT_EQ(s.events.size(), 1u);
     EXPECT_THAT(s.lines, ElementsAre(3));
-    EXPECT_THAT(s.errors,
-                ElementsAre("line 4: unknown command 'jump'", "line 5: unknown key 'Bogus'",
-                            HasSubstr("line 6: wait needs a number"),
-                            HasSubstr("line 7: press needs one character"),
-                            "line 8: click needs a control", HasSubstr("line 9: resize needs"),
-                            "line 10: unexpected 'B'", "line 11: unknown modifier 'alt'"));
+    EXPECT_THAT(
+        s.errors,
+        ElementsAre("line 4: unknown command 'jump'", "line 5: unknown key 'Bogus'",
+                    HasSubstr("line 6: wait needs a number"),
+                    HasSubstr("line 7: press needs one character"), "line 8: click needs a control",
+                    HasSubstr("line 9: resize needs"), "line 10: unexpected 'B'",
+                    "line 11: unknown modifier 'alt'", HasSubstr("line 12: move needs a window"),
+                    HasSubstr("line 13: move needs a left and a top"),
+                    HasSubstr("line 14: state needs a window"),
+                    "line 15: state needs normal, minimized or maximized, not 'hidden'",
+                    "line 16: screenshot needs a file"));
 }
 
 }  // namespace

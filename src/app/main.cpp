@@ -1,8 +1,14 @@
-// zar: the game. Plays in a Qt window, or headless under a script.
+// zar: the game. Plays in a Qt window (a script may play there too), or
+// headless under a script.
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "app/game_folder.h"
 #include "app/options.h"
@@ -18,11 +24,14 @@
 
 namespace {
 
-int PlayHeadless(const zar::Options& o, zar::PlaySetup& setup) {
+// Reads and parses the script of --script; nullopt (after saying why) when it
+// cannot be read or is malformed. A recording's seed replays the recorded game
+// unless --seed says otherwise.
+std::optional<zar::ui::ParsedScript> LoadScript(const zar::Options& o, zar::PlaySetup& setup) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "zar: cannot read the script %s\n", o.script.c_str());
-        return 2;
+        return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
@@ -31,30 +40,74 @@ int PlayHeadless(const zar::Options& o, zar::PlaySetup& setup) {
         for (const std::string& e : script.errors) {
             std::fprintf(stderr, "zar: %s: %s\n", o.script.c_str(), e.c_str());
         }
-        return 2;
+        return std::nullopt;
     }
-    // A recording's seed replays the recorded game unless --seed says otherwise.
     if (!o.seed) {
         for (const zar::ui::InputEvent& e : script.events) {
-            if (e.kind == zar::ui::InputEvent::Kind::Seed) setup.seed = static_cast<uint64_t>(e.number);
+            if (e.kind == zar::ui::InputEvent::Kind::Seed)
+                setup.seed = static_cast<uint64_t>(e.number);
         }
     }
+    return script;
+}
+
+// What an error that ended the game is about: the script, or the game.
+std::string Where(const zar::Options& o) { return o.script.empty() ? "" : o.script + ": "; }
+
+int PlayHeadless(const zar::Options& o, zar::PlaySetup& setup) {
+    std::optional<zar::ui::ParsedScript> script = LoadScript(o, setup);
+    if (!script) return 2;
     try {
-        zar::ui::HeadlessBackend backend(script, o.transcript);
+        zar::ui::HeadlessBackend backend(*script, o.transcript);
         zar::ui::Ui ui(backend);
         zar::ui::FakeMedia media;
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zar: %s: %s\n", o.script.c_str(), e.what());
+        std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());
         return 1;
     }
 }
 
-int PlayInWindow(int argc, char** argv, zar::PlaySetup& setup) {
-    zar::ui::QtBackend backend(argc, argv);
-    zar::ui::Ui ui(backend);
-    zar::ui::SdlMedia media;
-    return zar::PlayGame(ui, media, setup);
+// How a script is played in the window: ZAR_SCRIPT_DELAY_MS (milliseconds
+// between events) and ZAR_SCRIPT_EXIT=1 (end the run after the script).
+zar::ui::QtBackend::ScriptPlay ScriptPlayFromEnvironment() {
+    zar::ui::QtBackend::ScriptPlay how;
+    if (const char* delay = std::getenv("ZAR_SCRIPT_DELAY_MS")) {
+        int ms = 0;
+        auto [end, ec] = std::from_chars(delay, delay + std::strlen(delay), ms);
+        if (ec == std::errc() && *end == '\0' && ms >= 0) {
+            how.delayMs = ms;
+        } else {
+            std::fprintf(stderr, "zar: ZAR_SCRIPT_DELAY_MS is not a number of milliseconds: %s\n",
+                         delay);
+        }
+    }
+    const char* exit = std::getenv("ZAR_SCRIPT_EXIT");
+    how.exitAtEnd = exit && std::string(exit) == "1";
+    return how;
+}
+
+int PlayInWindow(int argc, char** argv, const zar::Options& o, zar::PlaySetup& setup) {
+    std::optional<zar::ui::ParsedScript> script;
+    if (!o.script.empty()) {
+        script = LoadScript(o, setup);
+        if (!script) return 2;
+    }
+    try {
+        std::optional<zar::ui::TranscriptFile> transcript;
+        if (!o.transcript.empty()) transcript.emplace(o.transcript);
+        zar::ui::QtBackend backend(argc, argv);
+        zar::ui::Ui ui(backend);
+        if (transcript) {
+            ui.onTranscript = [&](const zar::ui::TranscriptEntry& e) { transcript->Write(e); };
+        }
+        if (script) backend.PlayScript(*script, ScriptPlayFromEnvironment());
+        zar::ui::SdlMedia media;
+        return zar::PlayGame(ui, media, setup);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());
+        return 1;
+    }
 }
 
 }  // namespace
@@ -82,7 +135,8 @@ int main(int argc, char** argv) {
     zar::SingleInstance instance(setup.configFolder);
     if (instance.heldElsewhere()) return 0;
 
-    setup.gameFolder = o.gameDir.empty() ? zar::DefaultGameFolder() : std::filesystem::path(o.gameDir);
+    setup.gameFolder =
+        o.gameDir.empty() ? zar::DefaultGameFolder() : std::filesystem::path(o.gameDir);
     if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame, error)) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
         return 1;
@@ -90,5 +144,5 @@ int main(int argc, char** argv) {
     setup.seed = o.seed ? *o.seed : zar::Random::ClockSeed();
     setup.showTitleFirst = !o.anyArgument;
     setup.recordPath = o.record;
-    return o.headless ? PlayHeadless(o, setup) : PlayInWindow(argc, argv, setup);
+    return o.headless ? PlayHeadless(o, setup) : PlayInWindow(argc, argv, o, setup);
 }

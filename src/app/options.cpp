@@ -60,10 +60,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         error = "--headless needs --script FILE";
         return std::nullopt;
     }
-    if (!o.headless && (!o.script.empty() || !o.transcript.empty())) {
-        error = "--script and --transcript go with --headless";
-        return std::nullopt;
-    }
     if (o.headless && !o.record.empty()) {
         error = "--record is for a game played in a window";
         return std::nullopt;
@@ -78,10 +74,14 @@ std::string UsageText() {
            "  --new-game             start the game folder afresh, keeping the old\n"
            "                         files in a folder beside them\n"
            "  --seed N               seed of the random generator\n"
-           "  --headless --script FILE [--transcript FILE]\n"
-           "                         play a script of input events without a display;\n"
-           "                         the transcript lists every message, question and\n"
-           "                         input box (JSON Lines)\n"
+           "  --headless --script FILE\n"
+           "                         play a script of input events without a display\n"
+           "  --script FILE          (without --headless) play the script in the window,\n"
+           "                         150 ms between events (ZAR_SCRIPT_DELAY_MS), then\n"
+           "                         go on playing; ZAR_SCRIPT_EXIT=1 ends the run after\n"
+           "                         the script as a headless run ends\n"
+           "  --transcript FILE      list every message, question and input box shown\n"
+           "                         (JSON Lines)\n"
            "  --record FILE          write every input event of this game, with the\n"
            "                         seed, as a script that replays it headless\n"
            "  --help, --version\n"

@@ -8,13 +8,13 @@
 namespace zar {
 
 struct Options {
-    std::string gameDir;      // empty: the default game folder
+    std::string gameDir;  // empty: the default game folder
     bool newGame = false;
     std::optional<uint64_t> seed;
     bool headless = false;
-    std::string script;       // with headless
-    std::string transcript;   // with headless, optional
-    std::string record;       // windowed: write the input events here
+    std::string script;      // needed with headless; in a window, played there
+    std::string transcript;  // optional: write every message, question and input box here
+    std::string record;      // windowed: write the input events here
     bool help = false;
     bool version = false;
     bool anyArgument = false;  // the command line was not empty

@@ -12,6 +12,9 @@ const char* const kPartyGridFormat =
     "|<NO|<Ｎａｍｅ                 |<Ｃｌａｓｓ  |>ＡＣ |>Ｈ・Ｐ  |>Ｓｔａｔｅ　";
 
 void SetupPartyGrid(ui::Grid& grid) {
+    ui::Font font = grid.font();
+    font.points = 10;
+    grid.SetFont(font);
     grid.SetRedraw(false);
     grid.SetRows(1);
     grid.Clear();

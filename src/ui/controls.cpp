@@ -455,7 +455,8 @@ void Grid::SetFormat(const std::string& format) {
                                           : Align::Center;
             piece.erase(0, 1);
         }
-        col.width = DisplayWidth(piece) * 120 + 120;
+        // A half-width character is half an em: ten twips per point.
+        col.width = DisplayWidth(piece) * static_cast<int>(font().points * 10) + 120;
         columns.push_back(col);
         headers.push_back(std::move(piece));
         if (bar == std::string::npos) break;

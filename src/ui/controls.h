@@ -300,7 +300,8 @@ public:
     bool Focusable() const override;
 
     // Sets the columns, their widths and alignment and the header row from a
-    // format text; the other rows keep their cells.
+    // format text; the other rows keep their cells. Column widths follow the
+    // header texts in the control's font (set the font first).
     void SetFormat(const std::string& format);
     const std::string& format() const { return format_; }
     int rows() const { return rows_; }

@@ -41,11 +41,17 @@ constexpr std::pair<char32_t, const char*> kCharNames[] = {
 };
 
 constexpr std::pair<Kind, const char*> kCommands[] = {
-    {Kind::Seed, "seed"},   {Kind::Key, "key"},           {Kind::KeyDown, "down"},
-    {Kind::KeyUp, "up"},    {Kind::KeyPress, "press"},    {Kind::Text, "text"},
-    {Kind::Click, "click"}, {Kind::DblClick, "dblclick"}, {Kind::Wait, "wait"},
-    {Kind::Close, "close"}, {Kind::Resize, "resize"},
+    {Kind::Seed, "seed"},      {Kind::Key, "key"},
+    {Kind::KeyDown, "down"},   {Kind::KeyUp, "up"},
+    {Kind::KeyPress, "press"}, {Kind::Text, "text"},
+    {Kind::Click, "click"},    {Kind::DblClick, "dblclick"},
+    {Kind::Wait, "wait"},      {Kind::Close, "close"},
+    {Kind::Resize, "resize"},  {Kind::Move, "move"},
+    {Kind::State, "state"},    {Kind::Screenshot, "screenshot"},
 };
+
+// The words of a window state, in Window::State's order.
+constexpr const char* kStateWords[] = {"normal", "minimized", "maximized"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -271,6 +277,19 @@ ParsedLine ParseScriptLine(const std::string& raw) {
         result.event = std::move(e);
         return result;
     }
+    if (e.kind == Kind::Screenshot) {
+        // The rest of the line is the file, blanks around it dropped.
+        std::string_view rest = line.substr(wordEnd);
+        while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+        if (rest.empty()) {
+            result.error = "screenshot needs a file";
+            return result;
+        }
+        e.text = std::string(rest);
+        result.event = std::move(e);
+        return result;
+    }
     std::vector<std::string> args = Words(line.substr(wordEnd));
     auto fail = [&](std::string message) {
         result.error = std::move(message);
@@ -334,7 +353,31 @@ ParsedLine ParseScriptLine(const std::string& raw) {
         if (extra(3)) return fail("unexpected '" + args[3] + "'");
         break;
     }
+    case Kind::Move: {
+        if (args.size() < 3) return fail("move needs a window, a left and a top");
+        e.target = args[0];
+        auto left = ParseInt<int>(args[1]);
+        auto top = ParseInt<int>(args[2]);
+        if (!left || !top) return fail("move needs a left and a top in twips");
+        e.left = *left;
+        e.top = *top;
+        if (extra(3)) return fail("unexpected '" + args[3] + "'");
+        break;
+    }
+    case Kind::State: {
+        if (args.size() < 2) return fail("state needs a window and normal, minimized or maximized");
+        e.target = args[0];
+        for (const char* word : kStateWords) {
+            if (EqualNoCase(args[1], word)) e.text = word;
+        }
+        if (e.text.empty()) {
+            return fail("state needs normal, minimized or maximized, not '" + args[1] + "'");
+        }
+        if (extra(2)) return fail("unexpected '" + args[2] + "'");
+        break;
+    }
     case Kind::Text:
+    case Kind::Screenshot:
         break;
     }
     result.event = std::move(e);
@@ -389,6 +432,12 @@ std::string FormatScriptLine(const InputEvent& e) {
     case Kind::Resize:
         return "resize " + e.target + " " + std::to_string(e.width) + " " +
                std::to_string(e.height);
+    case Kind::Move:
+        return "move " + e.target + " " + std::to_string(e.left) + " " + std::to_string(e.top);
+    case Kind::State:
+        return "state " + e.target + " " + e.text;
+    case Kind::Screenshot:
+        return "screenshot " + e.text;
     }
     return "";
 }

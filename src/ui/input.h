@@ -22,6 +22,12 @@
 //   wait MS                lets MS milliseconds pass (timers fire)
 //   close [WINDOW]         the player closes a window (default: the active one)
 //   resize WINDOW W H      the player resizes a window (twips)
+//   move WINDOW LEFT TOP   the player moves a window (twips; its size stays)
+//   state WINDOW normal|minimized|maximized
+//                          the player minimises, maximises or restores a window
+//   screenshot FILE        a picture of the active window is saved as PNG at FILE
+//                          (the rest of the line, blanks around it dropped); the
+//                          windowed back end takes it, the headless one ignores it
 // Command words are case-insensitive; FormatScriptLine writes the normal form
 // (lower-case words, key names as above, modifiers as "ctrl+shift+").
 #pragma once
@@ -35,17 +41,20 @@ namespace zar::ui {
 
 struct InputEvent {
     enum class Kind {
-        Seed,      // number = seed
-        Key,       // code (+ shift/ctrl); down, press and up together
-        KeyDown,   // code
-        KeyUp,     // code
-        KeyPress,  // character
-        Text,      // text
-        Click,     // target, row
-        DblClick,  // target, row
-        Wait,      // number = milliseconds
-        Close,     // target = window name (empty: the active window)
-        Resize,    // target = window name, width, height
+        Seed,        // number = seed
+        Key,         // code (+ shift/ctrl); down, press and up together
+        KeyDown,     // code
+        KeyUp,       // code
+        KeyPress,    // character
+        Text,        // text
+        Click,       // target, row
+        DblClick,    // target, row
+        Wait,        // number = milliseconds
+        Close,       // target = window name (empty: the active window)
+        Resize,      // target = window name, width, height
+        Move,        // target = window name, left, top
+        State,       // target = window name, text = "normal", "minimized" or "maximized"
+        Screenshot,  // text = the file to write
     };
     Kind kind = Kind::Key;
     int code = 0;
@@ -58,6 +67,8 @@ struct InputEvent {
     int64_t number = 0;
     int width = 0;
     int height = 0;
+    int left = 0;
+    int top = 0;
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -259,6 +259,12 @@ std::string Ui::Input(const InputEvent& event) {
         return RouteClose(event.target);
     case Kind::Resize:
         return RouteResize(event);
+    case Kind::Move:
+    case Kind::State:
+        return RouteMoveOrState(event);
+    case Kind::Screenshot:
+        // The windowed back end takes the picture; nothing changes in the game.
+        return event.text.empty() ? "a screenshot needs a file" : std::string();
     }
     return "unknown event";
 }
@@ -423,6 +429,29 @@ std::string Ui::RouteResize(const InputEvent& event) {
     const Rect& g = w->geometry();
     w->Move(g.left, g.top, event.width, event.height);
     Fire(w->onResize);
+    return {};
+}
+
+std::string Ui::RouteMoveOrState(const InputEvent& event) {
+    // Moving, minimising and restoring are the window system's business: they
+    // reach a window behind an open dialog too, and run no handler of the game.
+    Window* w = FindWindow(event.target);
+    if (!w) return "no window " + Quoted(event.target);
+    if (!w->visible()) return "window " + Quoted(w->name()) + " is not shown";
+    if (event.kind == Kind::Move) {
+        const Rect& g = w->geometry();
+        w->Move(event.left, event.top, g.width, g.height);
+        return {};
+    }
+    if (event.text == "normal") {
+        w->SetState(Window::State::Normal);
+    } else if (event.text == "minimized") {
+        w->SetState(Window::State::Minimized);
+    } else if (event.text == "maximized") {
+        w->SetState(Window::State::Maximized);
+    } else {
+        return "unknown window state " + Quoted(event.text);
+    }
     return {};
 }
 

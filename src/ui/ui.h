@@ -38,8 +38,10 @@ public:
 
     // The one funnel of input. Routes the event to the active window and its
     // focused control (keys), to the named control (clicks), to the timers
-    // (waits); returns an error text when the event cannot apply (no such
-    // control, a disabled control, no window), else empty.
+    // (waits), to the named window (close, resize, move, state; a move keeps
+    // the size and runs no onResize); returns an error text when the event
+    // cannot apply (no such control, a disabled control, no window), else
+    // empty. A screenshot changes nothing here (the windowed back end takes it).
     std::string Input(const InputEvent& event);
 
     // Windows, in the order they were made. Windows register themselves.
@@ -102,6 +104,7 @@ private:
     std::string RouteText(const std::string& text);
     std::string RouteClose(const std::string& target);
     std::string RouteResize(const InputEvent& event);
+    std::string RouteMoveOrState(const InputEvent& event);
     Control* ResolveControl(const std::string& target, std::string& error) const;
     // Error text when the window does not take the player's input now.
     std::string RefusedWindow(const Window& w) const;

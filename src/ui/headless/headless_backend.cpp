@@ -19,8 +19,9 @@ bool IsOpen(const Window& window) {
            !window.unloaded();
 }
 
-// "'caption': label text / frame caption ..." for an error about an open window.
-std::string Describe(const Window& window) {
+}  // namespace
+
+std::string DescribeOpenWindow(const Window& window) {
     std::string text = "'" + (window.caption().empty() ? window.name() : window.caption()) + "'";
     std::string shown;
     for (const auto& c : window.controls()) {
@@ -33,6 +34,8 @@ std::string Describe(const Window& window) {
     }
     return text + " is open: " + shown;
 }
+
+namespace {
 
 uint32_t Le16(const unsigned char* p) { return p[0] | p[1] << 8; }
 uint32_t Le32(const unsigned char* p) {
@@ -105,13 +108,23 @@ ImageSize ReadImageHeader(const std::string& path) {
     return {};
 }
 
+TranscriptFile::TranscriptFile(const std::string& path)
+    : out_(path, std::ios::binary | std::ios::trunc), path_(path) {
+    if (!out_) throw std::runtime_error("cannot write the transcript " + path);
+}
+
+void TranscriptFile::Write(const TranscriptEntry& e) {
+    nlohmann::ordered_json line = {
+        {"kind", e.kind}, {"title", e.title}, {"text", e.text}, {"answer", e.answer}};
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out_.flush();
+    if (!out_) throw std::runtime_error("cannot write the transcript " + path_);
+}
+
 HeadlessBackend::HeadlessBackend(std::vector<InputEvent> events, std::vector<int> lines,
                                  const std::string& transcriptPath)
-    : events_(std::move(events)), lines_(std::move(lines)), transcriptPath_(transcriptPath) {
-    if (!transcriptPath.empty()) {
-        transcript_.open(transcriptPath, std::ios::binary | std::ios::trunc);
-        if (!transcript_) throw std::runtime_error("cannot write the transcript " + transcriptPath);
-    }
+    : events_(std::move(events)), lines_(std::move(lines)) {
+    if (!transcriptPath.empty()) transcript_.emplace(transcriptPath);
 }
 
 HeadlessBackend::HeadlessBackend(const ParsedScript& script, const std::string& transcriptPath)
@@ -119,16 +132,8 @@ HeadlessBackend::HeadlessBackend(const ParsedScript& script, const std::string& 
 
 void HeadlessBackend::Attach(Ui& ui) {
     ui_ = &ui;
-    if (!transcript_.is_open()) return;
-    ui.onTranscript = [this](const TranscriptEntry& e) {
-        nlohmann::ordered_json line = {
-            {"kind", e.kind}, {"title", e.title}, {"text", e.text}, {"answer", e.answer}};
-        // Bytes that are not UTF-8 become U+FFFD rather than stopping the run.
-        transcript_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        transcript_.flush();
-        if (!transcript_)
-            throw std::runtime_error("cannot write the transcript " + transcriptPath_);
-    };
+    if (!transcript_) return;
+    ui.onTranscript = [this](const TranscriptEntry& e) { transcript_->Write(e); };
 }
 
 void HeadlessBackend::FeedNext() {
@@ -145,7 +150,7 @@ void HeadlessBackend::RunModal(Window& window) {
     while (IsOpen(window)) {
         if (ui_->quitting()) return;
         if (next_ >= events_.size()) {
-            throw std::runtime_error("script ended while window " + Describe(window));
+            throw std::runtime_error("script ended while window " + DescribeOpenWindow(window));
         }
         FeedNext();
     }

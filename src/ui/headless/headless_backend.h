@@ -1,11 +1,12 @@
 // The scripted back end: shows nothing, takes its input from a script of input
 // events, lets time pass only by the script's waits, and writes every message,
 // question and input box to a transcript. Used by the tests and by
-// `zar --headless`.
+// `zar --headless`. Screenshot lines take no picture here.
 #pragma once
 
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,22 @@
 #include "ui/input.h"
 
 namespace zar::ui {
+
+struct TranscriptEntry;
+
+// A transcript file: one JSON object per transcript entry and line.
+class TranscriptFile {
+public:
+    // Creates the file afresh; throws std::runtime_error when it cannot.
+    explicit TranscriptFile(const std::string& path);
+    // Writes one entry (bytes that are not UTF-8 become U+FFFD); throws
+    // std::runtime_error when it cannot.
+    void Write(const TranscriptEntry& entry);
+
+private:
+    std::ofstream out_;
+    std::string path_;
+};
 
 class HeadlessBackend : public Backend {
 public:
@@ -50,9 +67,12 @@ private:
     std::vector<InputEvent> events_;
     std::vector<int> lines_;
     size_t next_ = 0;
-    std::ofstream transcript_;
-    std::string transcriptPath_;
+    std::optional<TranscriptFile> transcript_;
 };
+
+// "'caption' is open: label text / frame caption ...": what a window left open
+// at the end of a script shows, for the error that names it.
+std::string DescribeOpenWindow(const Window& window);
 
 // The size of an image from its file header (BMP, GIF, JPEG); 0 x 0 when the
 // file cannot be read or is none of these.

@@ -8,7 +8,10 @@
 #include <QListWidget>
 #include <QStyleFactory>
 #include <QWidget>
+#include <algorithm>
+#include <stdexcept>
 
+#include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_impl.h"
 #include "ui/window.h"
 
@@ -22,10 +25,14 @@ QtBackend::Impl::Impl(QtBackend& o) : owner(o) {
         FeedTime();
         ScheduleClock();
     });
+    scriptTimer.setSingleShot(true);
+    scriptTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&scriptTimer, &QTimer::timeout, this, [this] { FeedScriptStep(); });
 }
 
 QtBackend::Impl::~Impl() {
     clockTimer.stop();
+    scriptTimer.stop();
     if (qApp) qApp->removeEventFilter(this);
     if (overrideCursor) QGuiApplication::restoreOverrideCursor();
     for (auto& [window, view] : windows) delete view->top;
@@ -71,9 +78,24 @@ void QtBackend::Attach(Ui& ui) {
     impl_->ScheduleSync();
 }
 
+void QtBackend::PlayScript(const ParsedScript& script, ScriptPlay how) {
+    Impl& d = *impl_;
+    d.script = script;
+    d.scriptNext = 0;
+    d.scriptPlay = how;
+    d.scriptPlay.delayMs = std::max(0, how.delayMs);
+    d.scriptOver = false;
+    d.runEnded = false;
+    d.scriptTimer.start(d.scriptPlay.delayMs);
+}
+
 void QtBackend::RunModal(Window& window) {
     Attach(window.ui());
     Impl& d = *impl_;
+    if (d.runEnded) {
+        // As in a headless run, no player is left to answer it.
+        throw std::runtime_error("script ended while window " + DescribeOpenWindow(window));
+    }
     QEventLoop loop;
     Impl::ModalLoop modal{&window, &loop, false};
     d.modalLoops.push_back(&modal);
@@ -89,7 +111,7 @@ void QtBackend::RunModal(Window& window) {
 void QtBackend::Run() {
     Impl& d = *impl_;
     d.Sync();
-    if (d.ui && !d.ui->quitting() && d.AnyWindowShown() && !d.pendingError) {
+    if (d.ui && !d.ui->quitting() && d.AnyWindowShown() && !d.pendingError && !d.runEnded) {
         QEventLoop loop;
         d.mainLoop = &loop;
         d.mainLoopDone = false;

@@ -50,6 +50,16 @@ struct QtBackend::Impl : public QObject {
         uint64_t version = kNever;
         QRect placed;  // position and client size last applied, in pixels
         bool placedOnce = false;
+        // The positions and states the back end gave the window that the window
+        // system may still report (the latest few): it reports them back,
+        // sometimes late, after a newer one; they are not the player's.
+        std::vector<QPoint> placing;
+        std::vector<Window::State> stating;
+        // A late report put the window back where the back end had it before:
+        // the next sync places it again (once, so that a window system that
+        // insists cannot start a loop).
+        bool resettle = false;
+        bool resettled = false;
         Window::State state = Window::State::Normal;
         std::vector<std::unique_ptr<ControlView>> controls;  // in the window's order
         std::unordered_map<const Control*, ControlView*> byControl;
@@ -107,6 +117,23 @@ struct QtBackend::Impl : public QObject {
     // Sets the clock to feed the time when the next timer of the game falls due.
     void ScheduleClock();
     void FeedClick(const Target& target, int row, bool dbl);
+    // A Qt move or window-state change of a top-level window: fed as the
+    // player's when the back end did not ask for it. `fromWindowSystem`: the
+    // window system reported it (a spontaneous event).
+    void OnMoved(WindowView& v, bool fromWindowSystem);
+    void OnStateChanged(WindowView& v, bool fromWindowSystem);
+    // A late report of the window system undid the back end's latest placing.
+    void Resettle(WindowView& v);
+
+    // --- A script played in the window (qt_script.cpp) ---
+    // Feeds the script's next event and sets the timer for the one after it.
+    void FeedScriptStep();
+    // The script is over: ends the run when asked to.
+    void EndScript();
+    // Ends the loops with an error of the script.
+    void ScriptFailed(const std::string& message);
+    // Saves the active window as PNG; a warning on stderr when it cannot.
+    void TakeScreenshot(const std::string& path);
 
     QtBackend& owner;
     Ui* ui = nullptr;
@@ -117,7 +144,7 @@ struct QtBackend::Impl : public QObject {
     QEventLoop* mainLoop = nullptr;
     bool mainLoopDone = false;
     bool syncScheduled = false;
-    int inputDepth = 0;     // Ui::Input calls under way
+    int inputDepth = 0;  // Ui::Input calls under way
     std::exception_ptr pendingError;
     QTimer clockTimer;
     QElapsedTimer clock;
@@ -125,9 +152,17 @@ struct QtBackend::Impl : public QObject {
     bool overrideCursor = false;
     const Window* lastActive = nullptr;
     QPointer<QWidget> pressed;  // the widget a left button went down on
-    bool pressTaken = false;     // the press was answered already (list, double click)
+    bool pressTaken = false;    // the press was answered already (list, double click)
     QListWidget* popup = nullptr;
     QPointer<QWidget> popupOwner;
+
+    // The script played in the window, if any.
+    ParsedScript script;
+    size_t scriptNext = 0;
+    ScriptPlay scriptPlay;
+    QTimer scriptTimer;
+    bool scriptOver = false;  // every event was fed
+    bool runEnded = false;    // the script is over and the run ends (exitAtEnd)
 };
 
 }  // namespace zar::ui

@@ -1,7 +1,8 @@
 // Input in the Qt back end: one event filter on the application sees every
-// event of the game's widgets; keys, typed text, clicks, closes and resizes
-// become input events fed to Ui::Input, and Qt's own handling of them is
-// swallowed, so that only the controls decide what input does.
+// event of the game's widgets; keys, typed text, clicks, closes, resizes,
+// moves and window states become input events fed to Ui::Input, and Qt's own
+// handling of them is swallowed, so that only the controls decide what input
+// does.
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -12,6 +13,7 @@
 #include <QResizeEvent>
 #include <QTableWidget>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/controls.h"
 #include "ui/qt/qt_impl.h"
@@ -37,8 +39,10 @@ bool IsInput(QEvent::Type t) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-    case QEvent::InputMethod: return true;
-    default: return false;
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -109,7 +113,8 @@ void QtBackend::Impl::ScheduleClock() {
 bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool input = IsInput(type);
-    if (!input && type != QEvent::Close && type != QEvent::Resize && type != QEvent::FocusOut) {
+    if (!input && type != QEvent::Close && type != QEvent::Resize && type != QEvent::FocusOut &&
+        type != QEvent::Move && type != QEvent::WindowStateChange) {
         return false;
     }
     if (!watched->isWidgetType()) return false;
@@ -133,8 +138,7 @@ bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
         return OnMouse(widget, static_cast<QMouseEvent*>(event), target);
     case QEvent::InputMethod:
         return OnInputMethod(static_cast<QInputMethodEvent*>(event), target);
-    case QEvent::Close:
-    {
+    case QEvent::Close: {
         if (widget != top) return false;
         // The player closes the window (the back end itself only hides
         // windows); the game decides whether it goes.
@@ -164,6 +168,12 @@ bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
         Feed(e);
         return false;
     }
+    case QEvent::Move:
+        if (widget == top) OnMoved(*target.window, event->spontaneous());
+        return false;
+    case QEvent::WindowStateChange:
+        if (widget == top) OnStateChanged(*target.window, event->spontaneous());
+        return false;
     case QEvent::FocusOut:
         // The line edit may have shown composed text of its own: show the
         // control's text again.
@@ -177,6 +187,70 @@ bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
         // itself.
         return true;
     }
+}
+
+void QtBackend::Impl::Resettle(WindowView& v) {
+    if (v.resettled) return;
+    v.resettle = v.resettled = true;
+    ScheduleSync();
+}
+
+void QtBackend::Impl::OnMoved(WindowView& v, bool fromWindowSystem) {
+    const Window& w = *v.window;
+    QWidget* top = v.top;
+    // A minimised or maximised window keeps its normal place in the game.
+    if (!top->isVisible() || !w.visible() || w.unloaded() ||
+        (top->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    const QPoint at = top->pos();  // the frame's place, as QWidget::move sets it
+    if (at == v.placed.topLeft()) {
+        // The window system has caught up: what it reports next is the player's.
+        if (fromWindowSystem) v.placing.clear();
+        return;
+    }
+    if (std::find(v.placing.begin(), v.placing.end(), at) != v.placing.end()) {
+        Resettle(v);
+        return;
+    }
+    v.placing.clear();
+    v.placed.moveTopLeft(at);  // the next sync must not move it back
+    if (at == QPoint(Px(w.geometry().left), Px(w.geometry().top))) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Move;
+    e.target = w.name();
+    e.left = Twips(at.x());
+    e.top = Twips(at.y());
+    Feed(e);
+}
+
+void QtBackend::Impl::OnStateChanged(WindowView& v, bool fromWindowSystem) {
+    const Qt::WindowStates states = v.top->windowState();
+    const Window::State now = (states & Qt::WindowMinimized) ? Window::State::Minimized
+                              : (states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                                  ? Window::State::Maximized
+                                  : Window::State::Normal;
+    if (now == v.state) {
+        // The back end set it; once the window system reports it, what it
+        // reports next is the player's.
+        if (fromWindowSystem) v.stating.clear();
+        return;
+    }
+    if (std::find(v.stating.begin(), v.stating.end(), now) != v.stating.end()) {
+        Resettle(v);
+        return;
+    }
+    v.stating.clear();
+    v.state = now;  // the next sync must not set it back
+    const Window& w = *v.window;
+    if (now == w.state() || !w.visible() || w.unloaded()) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::State;
+    e.target = w.name();
+    e.text = now == Window::State::Minimized   ? "minimized"
+             : now == Window::State::Maximized ? "maximized"
+                                               : "normal";
+    Feed(e);
 }
 
 bool QtBackend::Impl::OnKey(QKeyEvent* event, bool press) {
@@ -244,8 +318,8 @@ bool QtBackend::Impl::OnMouse(QWidget* widget, QMouseEvent* event, const Target&
         Control& c = *target.control->control;
         if (c.kind() != ControlKind::Canvas && c.Usable()) break;
         Control* container = c.container();
-        auto it = container ? target.window->byControl.find(container)
-                            : target.window->byControl.end();
+        auto it =
+            container ? target.window->byControl.find(container) : target.window->byControl.end();
         target.control = it == target.window->byControl.end() ? nullptr : it->second;
     }
     Control* control = target.control ? target.control->control : nullptr;
@@ -337,10 +411,11 @@ bool QtBackend::Impl::OnPopupEvent(QEvent* event) {
     case QEvent::KeyRelease:
         // A key closes the list and goes on to the window as usual.
         HidePopup();
-        if (target.window) return OnKey(static_cast<QKeyEvent*>(event),
-                                        event->type() == QEvent::KeyPress);
+        if (target.window)
+            return OnKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
         return true;
-    default: return true;
+    default:
+        return true;
     }
 }
 

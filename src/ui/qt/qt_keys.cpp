@@ -13,28 +13,49 @@ int ClassicKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeSca
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return key::F1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return key::Enter;
-    case Qt::Key_Escape: return key::Esc;
-    case Qt::Key_Backspace: return key::Backspace;
+    case Qt::Key_Enter:
+        return key::Enter;
+    case Qt::Key_Escape:
+        return key::Esc;
+    case Qt::Key_Backspace:
+        return key::Backspace;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return key::Tab;
-    case Qt::Key_Space: return key::Space;
-    case Qt::Key_PageUp: return key::PageUp;
-    case Qt::Key_PageDown: return key::PageDown;
-    case Qt::Key_End: return key::End;
-    case Qt::Key_Home: return key::Home;
-    case Qt::Key_Left: return key::Left;
-    case Qt::Key_Up: return key::Up;
-    case Qt::Key_Right: return key::Right;
-    case Qt::Key_Down: return key::Down;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return key::Delete;
-    case Qt::Key_Shift: return key::Shift;
-    case Qt::Key_Control: return key::Ctrl;
-    case Qt::Key_Alt: return key::Alt;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    default: break;
+    case Qt::Key_Backtab:
+        return key::Tab;
+    case Qt::Key_Space:
+        return key::Space;
+    case Qt::Key_PageUp:
+        return key::PageUp;
+    case Qt::Key_PageDown:
+        return key::PageDown;
+    case Qt::Key_End:
+        return key::End;
+    case Qt::Key_Home:
+        return key::Home;
+    case Qt::Key_Left:
+        return key::Left;
+    case Qt::Key_Up:
+        return key::Up;
+    case Qt::Key_Right:
+        return key::Right;
+    case Qt::Key_Down:
+        return key::Down;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return key::Delete;
+    case Qt::Key_Shift:
+        return key::Shift;
+    case Qt::Key_Control:
+        return key::Ctrl;
+    case Qt::Key_Alt:
+        return key::Alt;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    default:
+        break;
     }
     // A digit key typed with Shift reports its symbol, which differs between
     // keyboard layouts; the digit row's X11 key codes do not.
@@ -48,11 +69,16 @@ std::vector<char32_t> TypedCharacters(int qtKey, const QString& text,
                                       Qt::KeyboardModifiers modifiers) {
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return {13};
-    case Qt::Key_Escape: return {27};
-    case Qt::Key_Backspace: return {8};
-    case Qt::Key_Delete: return {};
-    default: break;
+    case Qt::Key_Enter:
+        return {13};
+    case Qt::Key_Escape:
+        return {27};
+    case Qt::Key_Backspace:
+        return {8};
+    case Qt::Key_Delete:
+        return {};
+    default:
+        break;
     }
     if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier)) return {};
     std::vector<char32_t> out;

@@ -13,9 +13,7 @@ int Px(int twips) {
 
 int Twips(int pixels) { return pixels * kTwipsPerPixel; }
 
-QColor ColorOf(uint32_t rgb) {
-    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+QColor ColorOf(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 QColor SelectionColor() { return QColor(0x80, 0x80, 0x80); }
 

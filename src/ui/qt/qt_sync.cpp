@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "ui/controls.h"
 #include "ui/qt/qt_impl.h"
@@ -29,9 +30,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 int Utf16Index(const QString& text, int n) {
     int i = 0;
     for (int cp = 0; i < text.size() && cp < n; ++cp) {
-        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                 ? 2
-                 : 1;
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
+                                                                                                : 1;
     }
     return i;
 }
@@ -68,8 +68,8 @@ void PrepareItemView(QAbstractItemView* v, bool cellLines) {
 }
 
 // Colours and row height of a list or grid view.
-void StyleItemView(QAbstractItemView* v, QtBackend::Impl::ControlView& cv, QColor fore,
-                   QColor back, int rowHeight) {
+void StyleItemView(QAbstractItemView* v, QtBackend::Impl::ControlView& cv, QColor fore, QColor back,
+                   int rowHeight) {
     const QPalette palette = PaletteOf(fore, back);
     if (v->palette() != palette) v->setPalette(palette);
     if (cv.rowHeight != rowHeight) {
@@ -154,8 +154,7 @@ void ShowTextBox(QLineEdit* e, const TextBox& t, QColor fore, QColor back, QStri
         QStringLiteral(
             "QLineEdit { background-color: %1; color: %2; border: 1px solid %3;"
             " selection-background-color: %4; selection-color: #ffffff; padding: 0px 1px; }")
-            .arg(back.name(), fore.name(), ColorOf(t.foreColor()).name(),
-                 SelectionColor().name());
+            .arg(back.name(), fore.name(), ColorOf(t.foreColor()).name(), SelectionColor().name());
     if (style != lastStyle) {
         e->setStyleSheet(style);
         lastStyle = style;
@@ -226,12 +225,15 @@ QtBackend::Impl::WindowView& QtBackend::Impl::ViewOf(Window& w) {
 void QtBackend::Impl::SyncWindow(WindowView& v) {
     Window& w = *v.window;
     QWidget* top = v.top;
-    if (w.version() != v.version) {
+    const bool resettle = std::exchange(v.resettle, false);
+    if (w.version() != v.version || resettle) {
         v.version = w.version();
         const QString title = Q(w.caption());
         if (top->windowTitle() != title) top->setWindowTitle(title);
-        if (w.state() != v.state) {
+        if (w.state() != v.state || resettle) {
+            if (w.state() != v.state) v.resettled = false;
             v.state = w.state();
+            v.stating.push_back(v.state);
             Qt::WindowStates s = top->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
             if (v.state == Window::State::Minimized) s |= Qt::WindowMinimized;
             if (v.state == Window::State::Maximized) s |= Qt::WindowMaximized;
@@ -240,13 +242,23 @@ void QtBackend::Impl::SyncWindow(WindowView& v) {
         const Rect& g = w.geometry();
         const QRect want(Px(g.left), Px(g.top), std::max(1, Px(w.clientWidth())),
                          std::max(1, Px(w.clientHeight())));
-        if (!v.placedOnce || want.topLeft() != v.placed.topLeft()) top->move(want.topLeft());
-        if (v.state == Window::State::Normal && (!v.placedOnce || want.size() != v.placed.size())) {
-            top->resize(want.size());
-            v.placed.setSize(want.size());
-        }
+        // What is placed is noted first: the move and resize events that come
+        // back are then known as the back end's own, not the player's.
+        const bool place = !v.placedOnce || want.topLeft() != v.placed.topLeft() || resettle;
+        if (want.topLeft() != v.placed.topLeft()) v.resettled = false;
+        const bool size =
+            v.state == Window::State::Normal && (!v.placedOnce || want.size() != v.placed.size());
         v.placed.moveTopLeft(want.topLeft());
+        if (size) v.placed.setSize(want.size());
         v.placedOnce = true;
+        if (place) {
+            v.placing.push_back(want.topLeft());
+            top->move(want.topLeft());
+        }
+        // The latest few are enough to know late reports.
+        if (v.placing.size() > 8) v.placing.erase(v.placing.begin());
+        if (v.stating.size() > 8) v.stating.erase(v.stating.begin());
+        if (size) top->resize(want.size());
     }
 
     std::unordered_set<const Control*> live;
@@ -304,11 +316,21 @@ QWidget* QtBackend::Impl::CreateWidget(WindowView& wv, ControlView& cv) {
     }
     QWidget* w = nullptr;
     switch (c.kind()) {
-    case ControlKind::Label: w = new LabelView(parent); break;
-    case ControlKind::Frame: w = new FrameView(parent); break;
-    case ControlKind::Button: w = new ButtonView(parent); break;
-    case ControlKind::ComboBox: w = new ComboView(parent); break;
-    case ControlKind::Picture: w = new PictureView(parent); break;
+    case ControlKind::Label:
+        w = new LabelView(parent);
+        break;
+    case ControlKind::Frame:
+        w = new FrameView(parent);
+        break;
+    case ControlKind::Button:
+        w = new ButtonView(parent);
+        break;
+    case ControlKind::ComboBox:
+        w = new ComboView(parent);
+        break;
+    case ControlKind::Picture:
+        w = new PictureView(parent);
+        break;
     case ControlKind::Canvas:
         w = new CanvasView(parent);
         w->lower();  // the window's other controls lie on top of the drawing
@@ -352,7 +374,8 @@ QWidget* QtBackend::Impl::CreateWidget(WindowView& wv, ControlView& cv) {
         w = t;
         break;
     }
-    case ControlKind::Timer: break;
+    case ControlKind::Timer:
+        break;
     }
     if (w) targets.insert(w, Target{&wv, &cv});
     return w;
@@ -380,21 +403,19 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
     case ControlKind::Label: {
         const auto& l = static_cast<Label&>(c);
         const bool vertical = c.font().vertical || IsVerticalFamily(c.font().family);
-        static_cast<LabelView*>(w)->SetContent(Q(l.caption()), l.alignment(), vertical, fore,
-                                               back);
+        static_cast<LabelView*>(w)->SetContent(Q(l.caption()), l.alignment(), vertical, fore, back);
         break;
     }
     case ControlKind::Frame:
         static_cast<FrameView*>(w)->SetContent(Q(static_cast<Frame&>(c).caption()), fore, back);
         break;
     case ControlKind::Button:
-        static_cast<ButtonView*>(w)->SetContent(Q(static_cast<Button&>(c).caption()), focused,
-                                                fore, back);
+        static_cast<ButtonView*>(w)->SetContent(Q(static_cast<Button&>(c).caption()), focused, fore,
+                                                back);
         break;
     case ControlKind::ComboBox: {
         const auto& cb = static_cast<ComboBox&>(c);
-        static_cast<ComboView*>(w)->SetContent(Q(cb.ItemText(cb.listIndex())), focused, fore,
-                                               back);
+        static_cast<ComboView*>(w)->SetContent(Q(cb.ItemText(cb.listIndex())), focused, fore, back);
         break;
     }
     case ControlKind::Picture:
@@ -425,7 +446,8 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
         ShowGrid(t, g, fore, back);
         break;
     }
-    case ControlKind::Timer: break;
+    case ControlKind::Timer:
+        break;
     }
     if (w->isVisibleTo(w->parentWidget()) != c.visible()) w->setVisible(c.visible());
 }
@@ -436,8 +458,7 @@ void QtBackend::Impl::SyncFocusAndActivation() {
         QWidget* want = v->top;
         if (Control* f = window->focused(); f && f->kind() == ControlKind::TextBox) {
             auto it = v->byControl.find(f);
-            if (it != v->byControl.end() && it->second->widget &&
-                it->second->widget->isVisible()) {
+            if (it != v->byControl.end() && it->second->widget && it->second->widget->isVisible()) {
                 want = it->second->widget;
             }
         }
@@ -491,7 +512,7 @@ void QtBackend::Impl::CheckLoops() {
             m->loop->exit();
         }
     }
-    if (mainLoop && !mainLoopDone && (!ui || ui->quitting() || !AnyWindowShown())) {
+    if (mainLoop && !mainLoopDone && (!ui || ui->quitting() || !AnyWindowShown() || runEnded)) {
         mainLoopDone = true;
         mainLoop->exit();
     }

@@ -13,9 +13,12 @@ namespace zar::ui::qt {
 
 Qt::Alignment AlignmentOf(Align align) {
     switch (align) {
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Right: return Qt::AlignRight;
-    case Align::Left: break;
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -46,8 +49,8 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setFont(option.font);
     p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QVariant align = index.data(Qt::TextAlignmentRole);
-    const int horizontal = align.isValid() ? (align.toInt() & Qt::AlignHorizontal_Mask)
-                                           : int(Qt::AlignLeft);
+    const int horizontal =
+        align.isValid() ? (align.toInt() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft);
     p->drawText(option.rect.adjusted(2, 0, -2, 0),
                 horizontal | Qt::AlignVCenter | Qt::TextSingleLine,
                 index.data(Qt::DisplayRole).toString());
@@ -211,8 +214,8 @@ void ComboView::paintEvent(QPaintEvent*) {
     const double s = std::max(2.0, arrow / 5.0);
     p.setBrush(fore_);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPolygon(QPolygonF({QPointF(cx - s, cy - s / 2), QPointF(cx + s, cy - s / 2),
-                             QPointF(cx, cy + s / 2)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(cx - s, cy - s / 2), QPointF(cx + s, cy - s / 2), QPointF(cx, cy + s / 2)}));
 }
 
 // --- CanvasView ---

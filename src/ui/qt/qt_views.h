@@ -35,6 +35,7 @@ private:
 class FrameView : public QWidget {
 public:
     explicit FrameView(QWidget* parent);
+    // Sets the caption and colours; repaints when they changed.
     void SetContent(const QString& caption, QColor fore, QColor back);
 
 protected:
@@ -51,6 +52,7 @@ private:
 class ButtonView : public QWidget {
 public:
     explicit ButtonView(QWidget* parent);
+    // Sets the caption, focus mark and colours; repaints when they changed.
     void SetContent(const QString& caption, bool focused, QColor fore, QColor back);
 
 protected:
@@ -83,6 +85,8 @@ private:
 class ComboView : public QWidget {
 public:
     explicit ComboView(QWidget* parent);
+    // Sets the selected entry's text, focus mark and colours; repaints when
+    // they changed.
     void SetContent(const QString& text, bool focused, QColor fore, QColor back);
 
 protected:
@@ -101,8 +105,9 @@ private:
 class CanvasView : public QWidget {
 public:
     explicit CanvasView(QWidget* parent);
-    void SetContent(const std::vector<Canvas::Shape>& shapes, double scaleWidth,
-                    double scaleHeight, QColor back);
+    // Sets the shapes, the scale and the background; repaints when they changed.
+    void SetContent(const std::vector<Canvas::Shape>& shapes, double scaleWidth, double scaleHeight,
+                    QColor back);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -123,6 +128,7 @@ constexpr int kSelectedRole = Qt::UserRole + 1;
 class RowDelegate : public QStyledItemDelegate {
 public:
     RowDelegate(QObject* parent, bool cellLines);
+    // The height of every row, in pixels.
     void SetRowHeight(int pixels) { rowHeight_ = pixels; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
