@@ -2,6 +2,7 @@
 // a recorded game that replays headless to the same data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,27 @@ TEST(PlayGame, TitleTownAndClosingAndARecordingThatReplays) {
 
     ASSERT_EQ(PlayScript(temp / "b", temp / "config-b", recording, 77), 0);
     EXPECT_EQ(ReadBytes(temp / "b" / "ZAR1.DAT"), ReadBytes(temp / "a" / "ZAR1.DAT"));
+}
+
+TEST(PlayGame, TheTitlePlaysItsMusicAndTheTownItsOwn) {
+    TempFolder temp;
+    fs::create_directories(temp / "game");
+    WriteBytes(temp / "game" / "Zar.ini",
+               "[ＢＧＭ]\nタイトル=/music/title.mid\n城下=/music/town.mid\n");
+    ui::HeadlessBackend backend(ui::ParseScript("key Enter\n"));
+    ui::Ui ui(backend);
+    ui::FakeMedia media;
+    PlaySetup setup;
+    setup.gameFolder = temp / "game";
+    setup.configFolder = temp / "config";
+    ASSERT_EQ(PlayGame(ui, media, setup), 0);
+    const auto& sent = media.commands();
+    auto at = [&](const std::string& c) {
+        return std::find(sent.begin(), sent.end(), c) - sent.begin();
+    };
+    EXPECT_LT(at("open \"/music/title.mid\" alias Media"), at("open \"/music/town.mid\" alias Media"));
+    EXPECT_LT(at("open \"/music/town.mid\" alias Media"), static_cast<long>(sent.size()));
+    EXPECT_EQ(sent.back(), "close Media");  // the town's closing steps stop the music
 }
 
 TEST(PlayGame, AScriptThatEndsWithADialogOpenFails) {
