@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "camp/character_sheet.h"
 #include "core/context.h"
 #include "core/game.h"
 #include "core/title_screen.h"
@@ -71,6 +72,8 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     music.SetFileChooser([&](const std::string& pattern) { return dialogs.ChooseFile(pattern); });
     game.SetTellPlayer([&](const std::string& text) { dialogs.OpenDialog("", text, 2); });
     GameContext ctx{game, ui, music, dialogs};
+    CharacterSheet sheet(ctx);
+    ctx.openCharacterSheet = [&] { sheet.Show(); };
 
     if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/item_marks.h"
 #include "dialogs/dialog_windows.h"
 #include "ui/keys.h"
 
@@ -16,13 +17,8 @@ constexpr int kWideWidth = 8700;
 constexpr int kHeight = 4800;
 }  // namespace
 
-std::string ItemMark(int flags) {
-    if (flags & itemflag::Cursed) return "- ";
-    if (flags & itemflag::Unidentified) return "? ";
-    if (flags & itemflag::Unusable) return "# ";
-    if (flags >= itemflag::EquippedMin && flags <= itemflag::EquippedMax) return "* ";
-    return "  ";
-}
+// The marks live with the game core, which the character sheet shares.
+std::string ItemMark(int flags) { return zar::ItemMark(flags); }
 
 PickList::PickList(ui::Window& w, std::string name, ui::Control* container)
     : ui::ListBox(w, std::move(name), container) {}
@@ -128,8 +124,8 @@ void SelectBox::RefreshPreview() {
         const int flags = c->ItemFlags[place];
         char number[16];
         std::snprintf(number, sizeof number, "%02d", lstItem.count() + 1);
-        lstItem.AddItem(std::string(number) + ":" + ItemMark(flags) +
-                        ((flags & itemflag::Unidentified) ? item->UnknownName : item->Name));
+        lstItem.AddItem(std::string(number) + ":" + zar::ItemMark(flags) +
+                        ShownItemName(*item, flags));
     }
 }
 
