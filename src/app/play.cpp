@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "camp/character_sheet.h"
+#include "camp/roster_screen.h"
 #include "core/context.h"
 #include "core/game.h"
 #include "core/title_screen.h"
@@ -74,6 +75,7 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);
     ctx.openCharacterSheet = [&] { sheet.Show(); };
+    ctx.openRosterScreen = [&ctx] { OpenRosterScreen(ctx); };
 
     if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
 

@@ -5,6 +5,8 @@
 
 #include "core/party.h"
 #include "music/music.h"
+#include "training/proving_grounds.h"
+#include "ui/keys.h"
 
 namespace zar {
 
@@ -16,6 +18,7 @@ const char* const kMenu[] = {
     "K)カ イ ー ナ の 酒 場",     "J)ジ ュ デ ッ カ の 宿 屋", "T)ト ロ メ ア 商 店",
     "A)ア ン テ ィ ノ ラ 寺 院 ", "I)エ リ ュ シ オ ン 星 占 所", "E)町 外 れ ",
 };
+constexpr int kEdgeOfTown = 5;
 
 int SettingOr(const std::string& text, int fallback) {
     int v = 0;
@@ -43,6 +46,29 @@ CastleScreen::CastleScreen(GameContext& ctx)
     tmr_.SetInterval(1000);
     tmr_.onTick = [this] { ctx_.music.KeepMusicLooping(); };
     tmr_.SetRunning(true);
+
+    // Until the edge of town has its own panel, its entry leads straight to the
+    // training grounds; the town comes back with the party rebuilt.
+    auto edgeOfTown = [this] {
+        lstQuenthal_.SetListIndex(kEdgeOfTown);
+        EnterTrainingGrounds(ctx_, window_.geometry());
+        ctx_.music.PlayScene(kMusicTown);
+        window_.Show();
+        window_.SetFocus(&lstQuenthal_);
+    };
+    lstQuenthal_.onKeyDown = [edgeOfTown](ui::KeyEvent& e) {
+        if (e.code == 'E' || e.code == ui::key::Esc ||
+            e.code == ui::key::Backspace) {
+            e.code = 0;
+            edgeOfTown();
+        }
+    };
+    lstQuenthal_.onKeyPress = [this, edgeOfTown](ui::CharEvent& e) {
+        if (e.ch == ui::ch::Enter && lstQuenthal_.listIndex() == kEdgeOfTown) edgeOfTown();
+    };
+    lstQuenthal_.onMouseUp = [this, edgeOfTown] {
+        if (lstQuenthal_.listIndex() == kEdgeOfTown) edgeOfTown();
+    };
 
     window_.onResize = [this] { Layout(); };
     window_.onQueryUnload = [this](ui::CloseReason reason, bool&) { Closing(reason); };
