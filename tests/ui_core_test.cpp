@@ -642,5 +642,11 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
                     "line 16: screenshot needs a file"));
 }
 
+TEST(CaptionText, AccessKeyMarksAreNotShown) {
+    EXPECT_EQ(CaptionText("&Y)ES [Enter]"), "Y)ES [Enter]");
+    EXPECT_EQ(CaptionText("&Ｃ)ｌｅｒｉｃ"), "Ｃ)ｌｅｒｉｃ");
+    EXPECT_EQ(CaptionText("A && B&"), "A & B&");
+}
+
 }  // namespace
 }  // namespace zar::ui

@@ -682,4 +682,14 @@ void Canvas::Line(double x1, double y1, double x2, double y2, uint32_t color) {
     Changed();
 }
 
+std::string CaptionText(const std::string& caption) {
+    std::string shown;
+    shown.reserve(caption.size());
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&x" shows x, "&&" shows &
+        shown += caption[i];
+    }
+    return shown;
+}
+
 }  // namespace zar::ui

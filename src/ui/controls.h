@@ -151,6 +151,10 @@ private:
     uint64_t version_ = 0;
 };
 
+// A caption as shown: a single '&' marks the access key that follows it and is
+// not shown; "&&" shows one '&'.
+std::string CaptionText(const std::string& caption);
+
 class Label : public Control {
 public:
     Label(Window& w, std::string name, Control* container);

@@ -403,14 +403,14 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
     case ControlKind::Label: {
         const auto& l = static_cast<Label&>(c);
         const bool vertical = c.font().vertical || IsVerticalFamily(c.font().family);
-        static_cast<LabelView*>(w)->SetContent(Q(l.caption()), l.alignment(), vertical, fore, back);
+        static_cast<LabelView*>(w)->SetContent(Q(CaptionText(l.caption())), l.alignment(), vertical, fore, back);
         break;
     }
     case ControlKind::Frame:
-        static_cast<FrameView*>(w)->SetContent(Q(static_cast<Frame&>(c).caption()), fore, back);
+        static_cast<FrameView*>(w)->SetContent(Q(CaptionText(static_cast<Frame&>(c).caption())), fore, back);
         break;
     case ControlKind::Button:
-        static_cast<ButtonView*>(w)->SetContent(Q(static_cast<Button&>(c).caption()), focused, fore,
+        static_cast<ButtonView*>(w)->SetContent(Q(CaptionText(static_cast<Button&>(c).caption())), focused, fore,
                                                 back);
         break;
     case ControlKind::ComboBox: {
