@@ -295,6 +295,7 @@ TEST(SaveGameData, KillingTheProgramDuringASaveNeverDamagesTheFile) {
     auto b = SampleState(12);
     const std::string bytesA = EncodeZar1(*a), bytesB = EncodeZar1(*b);
     ASSERT_TRUE(SaveGameData(*a, dir.path()));
+    ASSERT_TRUE(SaveGameData(*a, dir.path()));  // the previous save is kept from now on
     std::mt19937 gen(5);
     for (int round = 0; round < 25; ++round) {
         pid_t child = ::fork();

@@ -15,9 +15,10 @@ namespace {
 constexpr const char* kCaption = "dadozu";
 
 const char* const kMenu[] = {
-    "K)カ イ ー ナ の 酒 場",     "J)ジ ュ デ ッ カ の 宿 屋", "T)ト ロ メ ア 商 店",
+    "K)カ イ ー ナ の 酒 場",     "J)ジ ュ デ ッ カ の 宿 屋",    "T)ト ロ メ ア 商 店",
     "A)ア ン テ ィ ノ ラ 寺 院 ", "I)エ リ ュ シ オ ン 星 占 所", "E)町 外 れ ",
 };
+constexpr int kTavern = 0;
 constexpr int kEdgeOfTown = 5;
 
 int SettingOr(const std::string& text, int fallback) {
@@ -35,7 +36,8 @@ CastleScreen::CastleScreen(GameContext& ctx)
       fraQuenthal_(window_.Add<ui::Frame>("fraQuenthal")),
       lstQuenthal_(window_.Add<ui::ListBox>("lstQuenthal", &fraQuenthal_)),
       grdParty_(window_.Add<ui::Grid>("grdParty")),
-      tmr_(window_.Add<ui::Timer>("tmr")) {
+      tmr_(window_.Add<ui::Timer>("tmr")),
+      tavern_(ctx, window_, grdParty_, [this] { ShowMenu(); }) {
     window_.SetCaption(kCaption);
     fraQuenthal_.SetCaption("dadozu城 城下町");
     for (const char* item : kMenu) lstQuenthal_.AddItem(item);
@@ -47,28 +49,42 @@ CastleScreen::CastleScreen(GameContext& ctx)
     tmr_.onTick = [this] { ctx_.music.KeepMusicLooping(); };
     tmr_.SetRunning(true);
 
-    // Until the edge of town has its own panel, its entry leads straight to the
-    // training grounds; the town comes back with the party rebuilt.
-    auto edgeOfTown = [this] {
-        lstQuenthal_.SetListIndex(kEdgeOfTown);
-        EnterTrainingGrounds(ctx_, window_.geometry());
-        ctx_.music.PlayScene(kMusicTown);
-        window_.Show();
-        window_.SetFocus(&lstQuenthal_);
+    lstQuenthal_.onKeyDown = [this](ui::KeyEvent& e) {
+        int entry = -1;
+        if (e.code == 'K') entry = kTavern;
+        if (e.code == 'E' || e.code == ui::key::Esc || e.code == ui::key::Backspace)
+            entry = kEdgeOfTown;
+        if (entry < 0) return;
+        e.code = 0;
+        RunMenuItem(entry);
     };
-    lstQuenthal_.onKeyDown = [edgeOfTown](ui::KeyEvent& e) {
-        if (e.code == 'E' || e.code == ui::key::Esc ||
-            e.code == ui::key::Backspace) {
+    lstQuenthal_.onKeyPress = [this](ui::CharEvent& e) {
+        if (e.ch != ui::ch::Enter) return;
+        e.ch = 0;
+        RunMenuItem(lstQuenthal_.listIndex());
+    };
+    lstQuenthal_.onMouseUp = [this] { RunMenuItem(lstQuenthal_.listIndex()); };
+
+    // The party table: a digit picks that row (beyond the last row, the last)
+    // and acts as a click, as does Enter; Esc or Backspace go back one step.
+    grdParty_.onKeyDown = [this](ui::KeyEvent& e) {
+        if (e.code >= ui::key::Digit0 + 1 && e.code <= ui::key::Digit0 + kMaxPartySize) {
+            const int row = std::min(e.code - ui::key::Digit0, grdParty_.rows() - 1);
             e.code = 0;
-            edgeOfTown();
+            if (row < 1) return;
+            grdParty_.SetRow(row);
+            GridPicked();
+        } else if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
+            e.code = 0;
+            GridBack();
         }
     };
-    lstQuenthal_.onKeyPress = [this, edgeOfTown](ui::CharEvent& e) {
-        if (e.ch == ui::ch::Enter && lstQuenthal_.listIndex() == kEdgeOfTown) edgeOfTown();
+    grdParty_.onKeyPress = [this](ui::CharEvent& e) {
+        if (e.ch != ui::ch::Enter) return;
+        e.ch = 0;
+        GridPicked();
     };
-    lstQuenthal_.onMouseUp = [this, edgeOfTown] {
-        if (lstQuenthal_.listIndex() == kEdgeOfTown) edgeOfTown();
-    };
+    grdParty_.onClick = [this] { GridPicked(); };
 
     window_.onResize = [this] { Layout(); };
     window_.onQueryUnload = [this](ui::CloseReason reason, bool&) { Closing(reason); };
@@ -81,15 +97,59 @@ void CastleScreen::Open() {
         return SettingOr(settings.Get(owner, kCaption, key), fallback);
     };
     // A settings file edited by hand cannot put the window out of reach.
-    window_.Move(std::clamp(get("Left", 100), -2000, 40000), std::clamp(get("Top", 100), -2000, 40000),
-                 std::clamp(get("Width", 8000), 3000, 60000),
-                 std::clamp(get("Height", 8000), 3000, 60000));
-    ctx_.state().PartySize =
-        RebuildParty(ctx_.state(), &grdParty_, -1, ctx_.state().CurrentGroup);
+    window_.Move(
+        std::clamp(get("Left", 100), -2000, 40000), std::clamp(get("Top", 100), -2000, 40000),
+        std::clamp(get("Width", 8000), 3000, 60000), std::clamp(get("Height", 8000), 3000, 60000));
+    ctx_.state().PartySize = RebuildParty(ctx_.state(), &grdParty_, -1, ctx_.state().CurrentGroup);
     Layout();
     lstQuenthal_.SetListIndex(0);
     window_.Show();
     window_.SetFocus(&lstQuenthal_);
+}
+
+void CastleScreen::RunMenuItem(int index) {
+    switch (index) {
+    case kTavern:
+        OpenTavern();
+        break;
+    case kEdgeOfTown:
+        OpenEdgeOfTown();
+        break;
+    default:  // the other facilities are not open yet
+        break;
+    }
+}
+
+void CastleScreen::OpenTavern() {
+    lstQuenthal_.SetListIndex(kTavern);
+    fraQuenthal_.SetVisible(false);
+    tavern_.Open();
+    ctx_.music.PlayScene(kMusicTavern);
+}
+
+// Until the edge of town has its own panel, its entry leads straight to the
+// training grounds; the town comes back with the party rebuilt.
+void CastleScreen::OpenEdgeOfTown() {
+    lstQuenthal_.SetListIndex(kEdgeOfTown);
+    EnterTrainingGrounds(ctx_, window_.geometry());
+    ctx_.music.PlayScene(kMusicTown);
+    window_.Show();
+    window_.SetFocus(&lstQuenthal_);
+}
+
+void CastleScreen::ShowMenu() {
+    fraQuenthal_.SetVisible(true);
+    window_.SetFocus(&lstQuenthal_);
+    ctx_.music.PlayScene(kMusicTown);
+}
+
+// The tavern takes the table's picks while its menu is up.
+void CastleScreen::GridPicked() {
+    if (tavern_.Showing()) tavern_.GridPicked(grdParty_.row());
+}
+
+void CastleScreen::GridBack() {
+    if (tavern_.Showing()) tavern_.GridBack();
 }
 
 // The prompt on top, the menu panel below it, the party table at the bottom.
@@ -99,8 +159,10 @@ void CastleScreen::Layout() {
     const int margin = 120;
     const int gridHeight = 7 * 300 + 60;
     lbl_.Move(margin, margin, w - 2 * margin, 1200);
-    fraQuenthal_.Move(margin, 1440, std::min(w - 2 * margin, 4800), 2400);
-    lstQuenthal_.Move(120, 300, std::min(w - 2 * margin, 4800) - 240, 1980);
+    const ui::Rect panel{margin, 1440, std::min(w - 2 * margin, 4800), 2400};
+    fraQuenthal_.Move(panel);
+    lstQuenthal_.Move(120, 300, panel.width - 240, 1980);
+    tavern_.Place(panel);
     grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/context.h"
+#include "town/tavern.h"
 #include "ui/window.h"
 
 namespace zar {
@@ -19,9 +20,20 @@ public:
     ui::Window& window() { return window_; }
     ui::Grid& partyGrid() { return grdParty_; }
     ui::ListBox& menu() { return lstQuenthal_; }
+    Tavern& tavern() { return tavern_; }
 
 private:
     void Layout();
+    // Carries out the castle-town menu's entry.
+    void RunMenuItem(int index);
+    void OpenTavern();
+    void OpenEdgeOfTown();
+    // The castle-town panel shown and focused again, with the town music.
+    void ShowMenu();
+    // The party table's pick (a digit, Enter or a click) and its way back (Esc,
+    // Backspace), passed to the facility that uses the table.
+    void GridPicked();
+    void GridBack();
     void Closing(ui::CloseReason reason);
 
     GameContext& ctx_;
@@ -31,6 +43,7 @@ private:
     ui::ListBox& lstQuenthal_;
     ui::Grid& grdParty_;
     ui::Timer& tmr_;
+    Tavern tavern_;
 };
 
 }  // namespace zar
