@@ -16,40 +16,14 @@
 #include <thread>
 
 #include "music/music.h"
+#include "support/midi_files.h"
 #include "ui/sdl/sdl_media.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A Standard MIDI file (format 0, 480 ticks a quarter note) playing `notes`
-// one after another, `ticks` each.
-std::string MakeMidi(std::initializer_list<int> notes, uint32_t ticks) {
-    auto bigEndian = [](std::string& out, uint32_t v, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto delta = [](std::string& t, uint32_t v) {
-        std::string bytes(1, static_cast<char>(v & 0x7F));
-        while (v >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (v & 0x7F)));
-        t += bytes;
-    };
-    std::string track = std::string("\x00\xC0\x00", 3);
-    for (int n : notes) {
-        delta(track, 0);
-        track += {'\x90', static_cast<char>(n), '\x60'};
-        delta(track, ticks);
-        track += {'\x80', static_cast<char>(n), '\x40'};
-    }
-    track += std::string("\x00\xFF\x2F\x00", 4);
-    std::string file = "MThd";
-    bigEndian(file, 6, 4);
-    bigEndian(file, 0, 2);
-    bigEndian(file, 1, 2);
-    bigEndian(file, 480, 2);
-    file += "MTrk";
-    bigEndian(file, static_cast<uint32_t>(track.size()), 4);
-    return file + track;
-}
+using zar::testing::MakeMidi;
 
 // A game folder whose Zar.ini names three MIDI pieces: two of a few seconds
 // for the title and the town, and a very short one for the tavern.
