@@ -45,10 +45,14 @@ TEST_F(PartyTest, AbleMembersFirstThenTheOnesWhoCannotAct) {
     EXPECT_EQ(s.Roster[5].PartySlot, 2);
     EXPECT_EQ(s.Roster[3].PartySlot, 3);
     ASSERT_EQ(grid.rows(), 4);
-    EXPECT_EQ(grid.Cell(3, 1), "ねむり");
-    EXPECT_EQ(grid.Cell(3, 5), "眠っている");
-    EXPECT_EQ(grid.Cell(1, 5), "10");  // MaxHP when no status
-    EXPECT_EQ(grid.Cell(1, 2), "Ｌ－Ｆｉｇ");
+    ASSERT_EQ(grid.cols(), 7);  // an empty leading column, then NO .. Ｓｔａｔｅ
+    EXPECT_EQ(grid.Cell(0, 1), "NO");
+    EXPECT_EQ(grid.Cell(3, 1), "3");
+    EXPECT_EQ(grid.Cell(3, 2), "ねむり");
+    EXPECT_EQ(grid.Cell(3, 6), "眠っている");
+    EXPECT_EQ(grid.Cell(1, 6), "10");  // MaxHP when no status
+    EXPECT_EQ(grid.Cell(1, 3), "Ｌ－Ｆｉｇ");
+    EXPECT_EQ(grid.Cell(1, 5), "10 ");
     EXPECT_EQ(grid.RowData(2), 5);
     EXPECT_TRUE(grid.redraw());
 }

@@ -112,7 +112,7 @@ TEST(Tavern, FormInspectHandOverRemoveAndLeave) {
     EXPECT_EQ(t.s.Party[1], 1);
     EXPECT_EQ(t.s.Party[2], 2);
     EXPECT_EQ(t.Grid().rows(), 3);
-    EXPECT_EQ(t.Grid().Cell(2, 1), "ベラ");
+    EXPECT_EQ(t.Grid().Cell(2, 2), "ベラ");
     EXPECT_EQ(t.s.Roster[3].LocFloor, 0);
     t.Feed("key A");
     EXPECT_EQ(t.Told(), Lines{"message::キャラクターはいません"});

@@ -249,7 +249,7 @@ std::vector<std::string> Messages(const ui::Ui& ui) {
 // and a 魔導士; viewed, renamed, reordered, a class changed, one deleted; the
 // saved file holds exactly what the rules prescribe.
 TEST(TrainingGrounds, CreateManageAndSave) {
-    std::string script = "key E\n";
+    std::string script = "key E\nkey T\n";
     // 人間 秩序 男: Str 14, IQ 12, Vit 14, Agi 12 take 17 points, Luck the rest.
     script += Create("武蔵", 0, 0, 0, {{kStr, 5}, {kIQ, 4}, {kVit, 5}, {kAgi, 3}, {kLuck, 11}}, 2);
     // エルフ 秩序 女: Piety 12; the rest where it opens no other class.
@@ -488,10 +488,10 @@ TEST(TrainingGrounds, ClassChangePanel) {
     EXPECT_EQ(g.Focused(), &g.Ctl<ui::ListBox>("lstProvingGrounds"));
 }
 
-// From the town: the party is dissolved, the training music plays, and the
-// party table is empty on return.
+// From the town through the edge of town: the party is dissolved, the
+// training music plays, and the party table is empty on return.
 TEST(TrainingGrounds, ReachedFromTheTownMenu) {
-    GameFixture f("key Esc\nwait 10\nkey L");
+    GameFixture f("key Esc\nkey T\nwait 10\nkey L");
     f.music.MusicTable[kMusicTraining] = (f.temp / "train.mid").string();
     f.music.MusicTable[kMusicEdgeOfTown] = (f.temp / "edge.mid").string();
     f.music.MusicTable[kMusicTown] = (f.temp / "town.mid").string();
@@ -517,10 +517,12 @@ TEST(TrainingGrounds, ReachedFromTheTownMenu) {
     for (const std::string& c : f.media.commands()) {
         if (c.rfind("open", 0) == 0) opened.push_back(c);
     }
+    // The edge of town's music, the training grounds', and the edge's again
+    // (its panel stays up on return).
     ASSERT_GE(opened.size(), 3u);
-    EXPECT_NE(opened[0].find("train.mid"), std::string::npos);
-    EXPECT_NE(opened[1].find("edge.mid"), std::string::npos);
-    EXPECT_NE(opened[2].find("town.mid"), std::string::npos);
+    EXPECT_NE(opened[0].find("edge.mid"), std::string::npos);
+    EXPECT_NE(opened[1].find("train.mid"), std::string::npos);
+    EXPECT_NE(opened[2].find("edge.mid"), std::string::npos);
     EXPECT_EQ(f.ui.FindWindow("frmProvingGrounds"), nullptr);  // unloaded and gone
 }
 

@@ -30,13 +30,15 @@ std::string PartyGridHitPoints(const CharacterRecord& c) {
 
 namespace {
 
+// Column 0 is the table's empty leading column; NO is column 1, the hit points
+// column 5 and the state column 6.
 void FillPartyRow(ui::Grid& grid, int row, int rosterIndex, const CharacterRecord& c) {
-    grid.SetCell(row, 0, std::to_string(row));
-    grid.SetCell(row, 1, c.Name);
-    grid.SetCell(row, 2, ClassLabel(c.Alignment, c.Class));
-    grid.SetCell(row, 3, std::to_string(c.AC));
-    grid.SetCell(row, 4, PartyGridHitPoints(c));
-    grid.SetCell(row, 5, c.Status != 0 ? StatusName(c.Status) : std::to_string(c.MaxHP));
+    grid.SetCell(row, 1, std::to_string(row));
+    grid.SetCell(row, 2, c.Name);
+    grid.SetCell(row, 3, ClassLabel(c.Alignment, c.Class));
+    grid.SetCell(row, 4, std::to_string(c.AC));
+    grid.SetCell(row, 5, PartyGridHitPoints(c));
+    grid.SetCell(row, 6, c.Status != 0 ? StatusName(c.Status) : std::to_string(c.MaxHP));
     grid.SetRowData(row, rosterIndex);
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/party.h"
 #include "music/music.h"
-#include "training/proving_grounds.h"
 #include "ui/keys.h"
 
 namespace zar {
@@ -19,7 +18,15 @@ const char* const kMenu[] = {
     "A)ア ン テ ィ ノ ラ 寺 院 ", "I)エ リ ュ シ オ ン 星 占 所", "E)町 外 れ ",
 };
 constexpr int kTavern = 0;
+constexpr int kInn = 1;
+constexpr int kShop = 2;
+constexpr int kTemple = 3;
+constexpr int kRankHouse = 4;
 constexpr int kEdgeOfTown = 5;
+
+// TownPlace: which facility uses the party table.
+constexpr int kPlaceTemple = 4;
+constexpr int kPlaceRankHouse = 7;
 
 int SettingOr(const std::string& text, int fallback) {
     int v = 0;
@@ -37,7 +44,14 @@ CastleScreen::CastleScreen(GameContext& ctx)
       lstQuenthal_(window_.Add<ui::ListBox>("lstQuenthal", &fraQuenthal_)),
       grdParty_(window_.Add<ui::Grid>("grdParty")),
       tmr_(window_.Add<ui::Timer>("tmr")),
-      tavern_(ctx, window_, grdParty_, [this] { ShowMenu(); }) {
+      tavern_(ctx, window_, grdParty_, [this] { ShowMenu(); }),
+      temple_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
+      edgeOfTown_(ctx, window_, grdParty_, [this] { ShowMenu(); },
+                  [this] {
+                      fraQuenthal_.SetVisible(true);
+                      lstQuenthal_.SetListIndex(0);
+                  }),
+      rankHouse_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }) {
     window_.SetCaption(kCaption);
     fraQuenthal_.SetCaption("dadozu城 城下町");
     for (const char* item : kMenu) lstQuenthal_.AddItem(item);
@@ -52,6 +66,10 @@ CastleScreen::CastleScreen(GameContext& ctx)
     lstQuenthal_.onKeyDown = [this](ui::KeyEvent& e) {
         int entry = -1;
         if (e.code == 'K') entry = kTavern;
+        if (e.code == 'J') entry = kInn;
+        if (e.code == 'T') entry = kShop;
+        if (e.code == 'A') entry = kTemple;
+        if (e.code == 'I') entry = kRankHouse;
         if (e.code == 'E' || e.code == ui::key::Esc || e.code == ui::key::Backspace)
             entry = kEdgeOfTown;
         if (entry < 0) return;
@@ -112,6 +130,12 @@ void CastleScreen::RunMenuItem(int index) {
     case kTavern:
         OpenTavern();
         break;
+    case kTemple:
+        OpenTemple();
+        break;
+    case kRankHouse:
+        OpenRankHouse();
+        break;
     case kEdgeOfTown:
         OpenEdgeOfTown();
         break;
@@ -127,29 +151,55 @@ void CastleScreen::OpenTavern() {
     ctx_.music.PlayScene(kMusicTavern);
 }
 
-// Until the edge of town has its own panel, its entry leads straight to the
-// training grounds; the town comes back with the party rebuilt.
+void CastleScreen::OpenTemple() {
+    lstQuenthal_.SetListIndex(kTemple);
+    // Without a party, or with nobody in need, the temple says so and the menu stays.
+    if (!temple_.Open()) return;
+    fraQuenthal_.SetVisible(false);
+    townPlace_ = kPlaceTemple;
+}
+
+void CastleScreen::OpenRankHouse() {
+    lstQuenthal_.SetListIndex(kRankHouse);
+    fraQuenthal_.SetVisible(false);
+    rankHouse_.Open();
+    ctx_.music.PlayScene(kMusicRankHouse);
+}
+
 void CastleScreen::OpenEdgeOfTown() {
     lstQuenthal_.SetListIndex(kEdgeOfTown);
-    EnterTrainingGrounds(ctx_, window_.geometry());
-    ctx_.music.PlayScene(kMusicTown);
-    window_.Show();
-    window_.SetFocus(&lstQuenthal_);
+    fraQuenthal_.SetVisible(false);
+    edgeOfTown_.Open();
+    ctx_.music.PlayScene(kMusicEdgeOfTown);
 }
 
 void CastleScreen::ShowMenu() {
+    townPlace_ = 0;
     fraQuenthal_.SetVisible(true);
     window_.SetFocus(&lstQuenthal_);
     ctx_.music.PlayScene(kMusicTown);
 }
 
-// The tavern takes the table's picks while its menu is up.
+// The tavern takes the table's picks while its menu is up; otherwise the
+// facility that TownPlace names.
 void CastleScreen::GridPicked() {
-    if (tavern_.Showing()) tavern_.GridPicked(grdParty_.row());
+    if (tavern_.Showing()) {
+        tavern_.GridPicked(grdParty_.row());
+    } else if (townPlace_ == kPlaceTemple) {
+        temple_.GridPicked(grdParty_.row());
+    } else if (townPlace_ == kPlaceRankHouse) {
+        rankHouse_.GridPicked(grdParty_.row());
+    }
 }
 
 void CastleScreen::GridBack() {
-    if (tavern_.Showing()) tavern_.GridBack();
+    if (tavern_.Showing()) {
+        tavern_.GridBack();
+    } else if (townPlace_ == kPlaceTemple) {
+        temple_.GridBack();
+    } else if (townPlace_ == kPlaceRankHouse) {
+        rankHouse_.GridBack();
+    }
 }
 
 // The prompt on top, the menu panel below it, the party table at the bottom.
@@ -163,6 +213,9 @@ void CastleScreen::Layout() {
     fraQuenthal_.Move(panel);
     lstQuenthal_.Move(120, 300, panel.width - 240, 1980);
     tavern_.Place(panel);
+    edgeOfTown_.Place(panel);
+    rankHouse_.Place({panel.left, panel.top, panel.width, 3300});
+    temple_.Place({margin, 1440, w - 2 * margin, 2400});
     grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);
 }
 

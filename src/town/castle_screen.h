@@ -4,7 +4,10 @@
 #pragma once
 
 #include "core/context.h"
+#include "town/edge_of_town.h"
+#include "town/rank_house.h"
 #include "town/tavern.h"
+#include "town/temple.h"
 #include "ui/window.h"
 
 namespace zar {
@@ -21,12 +24,20 @@ public:
     ui::Grid& partyGrid() { return grdParty_; }
     ui::ListBox& menu() { return lstQuenthal_; }
     Tavern& tavern() { return tavern_; }
+    Temple& temple() { return temple_; }
+    EdgeOfTown& edgeOfTown() { return edgeOfTown_; }
+    RankHouse& rankHouse() { return rankHouse_; }
+    // Which facility uses the party table: 0 none, 2 tavern, 3 shop, 4 temple,
+    // 5 inn, 7 the rank house's member choice.
+    int townPlace() const { return townPlace_; }
 
 private:
     void Layout();
     // Carries out the castle-town menu's entry.
     void RunMenuItem(int index);
     void OpenTavern();
+    void OpenTemple();
+    void OpenRankHouse();
     void OpenEdgeOfTown();
     // The castle-town panel shown and focused again, with the town music.
     void ShowMenu();
@@ -44,6 +55,10 @@ private:
     ui::Grid& grdParty_;
     ui::Timer& tmr_;
     Tavern tavern_;
+    Temple temple_;
+    EdgeOfTown edgeOfTown_;
+    RankHouse rankHouse_;
+    int townPlace_ = 0;
 };
 
 }  // namespace zar
