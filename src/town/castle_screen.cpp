@@ -25,6 +25,7 @@ constexpr int kRankHouse = 4;
 constexpr int kEdgeOfTown = 5;
 
 // TownPlace: which facility uses the party table.
+constexpr int kPlaceShop = 3;
 constexpr int kPlaceTemple = 4;
 constexpr int kPlaceRankHouse = 7;
 
@@ -46,6 +47,7 @@ CastleScreen::CastleScreen(GameContext& ctx)
       tmr_(window_.Add<ui::Timer>("tmr")),
       tavern_(ctx, window_, grdParty_, [this] { ShowMenu(); }),
       temple_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
+      shop_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
       edgeOfTown_(ctx, window_, grdParty_, [this] { ShowMenu(); },
                   [this] {
                       fraQuenthal_.SetVisible(true);
@@ -130,6 +132,9 @@ void CastleScreen::RunMenuItem(int index) {
     case kTavern:
         OpenTavern();
         break;
+    case kShop:
+        OpenShop();
+        break;
     case kTemple:
         OpenTemple();
         break;
@@ -159,6 +164,14 @@ void CastleScreen::OpenTemple() {
     townPlace_ = kPlaceTemple;
 }
 
+void CastleScreen::OpenShop() {
+    lstQuenthal_.SetListIndex(kShop);
+    // Without a party the shop says so and the menu stays.
+    if (!shop_.Open()) return;
+    fraQuenthal_.SetVisible(false);
+    townPlace_ = kPlaceShop;
+}
+
 void CastleScreen::OpenRankHouse() {
     lstQuenthal_.SetListIndex(kRankHouse);
     fraQuenthal_.SetVisible(false);
@@ -185,6 +198,8 @@ void CastleScreen::ShowMenu() {
 void CastleScreen::GridPicked() {
     if (tavern_.Showing()) {
         tavern_.GridPicked(grdParty_.row());
+    } else if (townPlace_ == kPlaceShop) {
+        shop_.GridPicked(grdParty_.row());
     } else if (townPlace_ == kPlaceTemple) {
         temple_.GridPicked(grdParty_.row());
     } else if (townPlace_ == kPlaceRankHouse) {
@@ -195,6 +210,8 @@ void CastleScreen::GridPicked() {
 void CastleScreen::GridBack() {
     if (tavern_.Showing()) {
         tavern_.GridBack();
+    } else if (townPlace_ == kPlaceShop) {
+        shop_.GridBack();
     } else if (townPlace_ == kPlaceTemple) {
         temple_.GridBack();
     } else if (townPlace_ == kPlaceRankHouse) {
@@ -214,6 +231,7 @@ void CastleScreen::Layout() {
     lstQuenthal_.Move(120, 300, panel.width - 240, 1980);
     tavern_.Place(panel);
     edgeOfTown_.Place(panel);
+    shop_.Place(panel);
     rankHouse_.Place({panel.left, panel.top, panel.width, 3300});
     temple_.Place({margin, 1440, w - 2 * margin, 2400});
     grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);

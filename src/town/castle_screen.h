@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "town/edge_of_town.h"
 #include "town/rank_house.h"
+#include "town/shop.h"
 #include "town/tavern.h"
 #include "town/temple.h"
 #include "ui/window.h"
@@ -25,6 +26,7 @@ public:
     ui::ListBox& menu() { return lstQuenthal_; }
     Tavern& tavern() { return tavern_; }
     Temple& temple() { return temple_; }
+    Shop& shop() { return shop_; }
     EdgeOfTown& edgeOfTown() { return edgeOfTown_; }
     RankHouse& rankHouse() { return rankHouse_; }
     // Which facility uses the party table: 0 none, 2 tavern, 3 shop, 4 temple,
@@ -37,6 +39,7 @@ private:
     void RunMenuItem(int index);
     void OpenTavern();
     void OpenTemple();
+    void OpenShop();
     void OpenRankHouse();
     void OpenEdgeOfTown();
     // The castle-town panel shown and focused again, with the town music.
@@ -56,6 +59,7 @@ private:
     ui::Timer& tmr_;
     Tavern tavern_;
     Temple temple_;
+    Shop shop_;
     EdgeOfTown edgeOfTown_;
     RankHouse rankHouse_;
     int townPlace_ = 0;

@@ -1,0 +1,132 @@
+#include "town/shop_rules.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "camp/equipment.h"
+#include "core/item_marks.h"
+
+namespace zar {
+
+namespace {
+
+// Bits of the flags that say an item is worn.
+constexpr int16_t kWornBits = 15;
+// The kind of item the shop never takes.
+constexpr int16_t kNotTakenKind = 128;
+
+// Sums kept within the record's field: gold beyond the Long range (or an
+// armour class or regeneration beyond its width) stays at the limit instead
+// of wrapping.
+template <class T>
+T Clamped(int64_t v) {
+    return static_cast<T>(
+        std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+// The catalogue item in a carried place, or null for an empty place, a place
+// outside 0..9 or a number the catalogue does not hold.
+const ItemRecord* Carried(const GameState& state, const CharacterRecord& c, int place) {
+    if (place < 0 || place >= kItemPlaces || c.Items[place] == 0) return nullptr;
+    return state.Item(c.Items[place]);
+}
+
+// One row per carried place whose flags pass `wanted`.
+template <class Wanted, class Price>
+std::vector<ShopRow> PlaceList(const GameState& state, const CharacterRecord& c, Wanted wanted,
+                               Price price) {
+    std::vector<ShopRow> rows;
+    for (int k = 0; k < kItemPlaces; ++k) {
+        const ItemRecord* item = Carried(state, c, k);
+        if (item == nullptr || !wanted(c.ItemFlags[k])) continue;
+        rows.push_back(
+            {k, std::to_string(k), ShownItemName(*item, c.ItemFlags[k]), price(item->Price)});
+    }
+    return rows;
+}
+
+}  // namespace
+
+int32_t HalfPrice(int32_t price) { return price / 2; }
+
+std::vector<ShopRow> BuyList(const GameState& state, const CharacterRecord& customer) {
+    std::vector<ShopRow> rows;
+    for (int n = 1; n <= kCatalogueSize; ++n) {
+        const ItemRecord& item = state.ItemCatalogue[n];
+        if (item.Stock < 1) continue;
+        rows.push_back({n, MayUse(item, customer) ? "" : "#", item.Name, item.Price});
+    }
+    return rows;
+}
+
+std::vector<ShopRow> SellList(const GameState& state, const CharacterRecord& customer) {
+    return PlaceList(
+        state, customer, [](int16_t) { return true; }, HalfPrice);
+}
+
+std::vector<ShopRow> UncurseList(const GameState& state, const CharacterRecord& customer) {
+    return PlaceList(
+        state, customer, [](int16_t f) { return (f & itemflag::Cursed) != 0; },
+        [](int32_t p) { return p; });
+}
+
+std::vector<ShopRow> IdentifyList(const GameState& state, const CharacterRecord& customer) {
+    return PlaceList(
+        state, customer, [](int16_t f) { return (f & itemflag::Unidentified) != 0; }, HalfPrice);
+}
+
+BuyResult Buy(GameState& state, CharacterRecord& customer, int number) {
+    ItemRecord* item = state.Item(number);
+    if (item == nullptr || number < 1 || item->Stock < 1) return BuyResult::NotOffered;
+    if (customer.Gold < item->Price) return BuyResult::NoGold;
+    const auto free = std::find(customer.Items.begin(), customer.Items.end(), 0);
+    if (free == customer.Items.end()) return BuyResult::PackFull;
+    const auto k = static_cast<size_t>(free - customer.Items.begin());
+    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - item->Price);
+    // The catalogue number is the item's own number (its Id in sound data).
+    customer.Items[k] = static_cast<int16_t>(number);
+    customer.ItemFlags[k] = MayUse(*item, customer) ? 0 : itemflag::Unusable;
+    --item->Stock;
+    return item->Stock > 0 ? BuyResult::Bought : BuyResult::BoughtLast;
+}
+
+SellResult Sell(GameState& state, CharacterRecord& customer, int place) {
+    if (Carried(state, customer, place) == nullptr) return SellResult::NoItem;
+    ItemRecord* item = state.Item(customer.Items[place]);
+    const int16_t flags = customer.ItemFlags[place];
+    if (flags & itemflag::Cursed) return SellResult::Cursed;
+    if (flags & kWornBits) return SellResult::Equipped;
+    if (item->Kind == kNotTakenKind) return SellResult::NotTaken;
+    customer.Items[place] = 0;
+    customer.ItemFlags[place] = 0;
+    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} + HalfPrice(item->Price));
+    if (item->Stock >= 0) item->Stock = Clamped<int16_t>(int64_t{item->Stock} + 1);
+    return SellResult::Sold;
+}
+
+FeeResult Uncurse(GameState& state, CharacterRecord& customer, int place) {
+    const ItemRecord* item = Carried(state, customer, place);
+    if (item == nullptr || (customer.ItemFlags[place] & itemflag::Cursed) == 0)
+        return FeeResult::NoItem;
+    if (item->Price > customer.Gold) return FeeResult::NoGold;
+    customer.Items[place] = 0;
+    customer.ItemFlags[place] = 0;
+    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - item->Price);
+    customer.BaseAC = Clamped<int32_t>(int64_t{customer.BaseAC} - item->ACBonus);
+    customer.Regen = Clamped<int16_t>(int64_t{customer.Regen} - item->Regen);
+    return FeeResult::Done;
+}
+
+FeeResult IdentifyForFee(GameState& state, CharacterRecord& customer, int place) {
+    const ItemRecord* item = Carried(state, customer, place);
+    if (item == nullptr || (customer.ItemFlags[place] & itemflag::Unidentified) == 0)
+        return FeeResult::NoItem;
+    const int32_t fee = HalfPrice(item->Price);
+    if (fee > customer.Gold) return FeeResult::NoGold;
+    customer.ItemFlags[place] &= ~itemflag::Unidentified;
+    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - fee);
+    return FeeResult::Done;
+}
+
+}  // namespace zar
