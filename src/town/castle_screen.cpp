@@ -27,6 +27,7 @@ constexpr int kEdgeOfTown = 5;
 // TownPlace: which facility uses the party table.
 constexpr int kPlaceShop = 3;
 constexpr int kPlaceTemple = 4;
+constexpr int kPlaceInn = 5;
 constexpr int kPlaceRankHouse = 7;
 
 int SettingOr(const std::string& text, int fallback) {
@@ -48,6 +49,7 @@ CastleScreen::CastleScreen(GameContext& ctx)
       tavern_(ctx, window_, grdParty_, [this] { ShowMenu(); }),
       temple_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
       shop_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
+      inn_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }),
       edgeOfTown_(ctx, window_, grdParty_, [this] { ShowMenu(); },
                   [this] {
                       fraQuenthal_.SetVisible(true);
@@ -132,6 +134,9 @@ void CastleScreen::RunMenuItem(int index) {
     case kTavern:
         OpenTavern();
         break;
+    case kInn:
+        OpenInn();
+        break;
     case kShop:
         OpenShop();
         break;
@@ -144,7 +149,7 @@ void CastleScreen::RunMenuItem(int index) {
     case kEdgeOfTown:
         OpenEdgeOfTown();
         break;
-    default:  // the other facilities are not open yet
+    default:
         break;
     }
 }
@@ -162,6 +167,14 @@ void CastleScreen::OpenTemple() {
     if (!temple_.Open()) return;
     fraQuenthal_.SetVisible(false);
     townPlace_ = kPlaceTemple;
+}
+
+void CastleScreen::OpenInn() {
+    lstQuenthal_.SetListIndex(kInn);
+    // Without a party the inn says so and the menu stays.
+    if (!inn_.Open()) return;
+    fraQuenthal_.SetVisible(false);
+    townPlace_ = kPlaceInn;
 }
 
 void CastleScreen::OpenShop() {
@@ -198,6 +211,8 @@ void CastleScreen::ShowMenu() {
 void CastleScreen::GridPicked() {
     if (tavern_.Showing()) {
         tavern_.GridPicked(grdParty_.row());
+    } else if (townPlace_ == kPlaceInn) {
+        inn_.GridPicked(grdParty_.row());
     } else if (townPlace_ == kPlaceShop) {
         shop_.GridPicked(grdParty_.row());
     } else if (townPlace_ == kPlaceTemple) {
@@ -210,6 +225,8 @@ void CastleScreen::GridPicked() {
 void CastleScreen::GridBack() {
     if (tavern_.Showing()) {
         tavern_.GridBack();
+    } else if (townPlace_ == kPlaceInn) {
+        inn_.GridBack();
     } else if (townPlace_ == kPlaceShop) {
         shop_.GridBack();
     } else if (townPlace_ == kPlaceTemple) {
@@ -234,6 +251,7 @@ void CastleScreen::Layout() {
     shop_.Place(panel);
     rankHouse_.Place({panel.left, panel.top, panel.width, 3300});
     temple_.Place({margin, 1440, w - 2 * margin, 2400});
+    inn_.Place({margin, 1440, w - 2 * margin, 2400});
     grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);
 }
 

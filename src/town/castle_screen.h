@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "town/edge_of_town.h"
+#include "town/inn.h"
 #include "town/rank_house.h"
 #include "town/shop.h"
 #include "town/tavern.h"
@@ -27,6 +28,7 @@ public:
     Tavern& tavern() { return tavern_; }
     Temple& temple() { return temple_; }
     Shop& shop() { return shop_; }
+    Inn& inn() { return inn_; }
     EdgeOfTown& edgeOfTown() { return edgeOfTown_; }
     RankHouse& rankHouse() { return rankHouse_; }
     // Which facility uses the party table: 0 none, 2 tavern, 3 shop, 4 temple,
@@ -40,6 +42,7 @@ private:
     void OpenTavern();
     void OpenTemple();
     void OpenShop();
+    void OpenInn();
     void OpenRankHouse();
     void OpenEdgeOfTown();
     // The castle-town panel shown and focused again, with the town music.
@@ -60,6 +63,7 @@ private:
     Tavern tavern_;
     Temple temple_;
     Shop shop_;
+    Inn inn_;
     EdgeOfTown edgeOfTown_;
     RankHouse rankHouse_;
     int townPlace_ = 0;
