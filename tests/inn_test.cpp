@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -214,7 +216,8 @@ TEST(Inn, RestingInEachRoom) {
         EXPECT_EQ(v.lbl.caption(), kWelcome);
         EXPECT_EQ(v.grid.row(), 2);
         EXPECT_TRUE(v.RowShows(1, std::to_string(k.hp) + " "));  // the table refreshed
-        const CharacterRecord& saved = v.Saved().Roster[1];
+        const auto savedState = std::make_unique<GameState>(v.Saved());
+        const CharacterRecord& saved = savedState->Roster[1];
         EXPECT_EQ(saved.Gold, k.gold);
         EXPECT_EQ(saved.HP, k.hp);
         EXPECT_EQ(saved.AgeDays, k.days);
