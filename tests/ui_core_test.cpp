@@ -98,8 +98,9 @@ TEST(UiKeyTest, PreviewFocusAndCancelling) {
 
 TEST(UiKeyTest, KeyThatClosesAWindowDoesNotReachTheOneBelow) {
     // The dialog closes on Enter going down, or on Enter typed; the rest of that
-    // key must not reach the main window, while the rest of the key that opened
-    // the dialog does.
+    // key must not reach the main window, and neither does the rest of the key
+    // that opened the dialog (it was answered there: its character must not fall
+    // into whatever has the focus once the dialog is gone).
     struct Case {
         const char* keys;
         bool closeOnDown;
@@ -137,8 +138,7 @@ TEST(UiKeyTest, KeyThatClosesAWindowDoesNotReachTheOneBelow) {
         r.backend.Run();
         std::vector<std::string> expected = {"frm down 81"};
         expected.insert(expected.end(), c.dialogSaw.begin(), c.dialogSaw.end());
-        for (const char* s :
-             {"frm press 113", "frm up 81", "frm down 87", "frm press 119", "frm up 87"}) {
+        for (const char* s : {"frm down 87", "frm press 119", "frm up 87"}) {
             expected.push_back(s);
         }
         EXPECT_EQ(r.log, expected) << c.keys;

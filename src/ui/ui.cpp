@@ -85,6 +85,7 @@ void Ui::WindowHidden(Window& w) {
 }
 
 void Ui::ModalStarted(Window& w) {
+    ++modalsShown_;
     std::erase(modalStack_, &w);
     modalStack_.push_back(&w);
     WindowShown(w);
@@ -273,9 +274,12 @@ bool Ui::RouteKeyDown(KeyEvent e) {
     Window* w = ActiveWindow();
     if (!w) return false;
     uint64_t serial = w->serial_;
+    const uint64_t modals = modalsShown_;
     auto alive = [&] { return StillActive(w, serial); };
     Deliver(*w, e, alive, &Window::onKeyDown, &Control::onKeyDown, &Control::DefaultKeyDown);
-    if (!alive()) return false;
+    // A key that opened a modal window has been answered there: the rest of it
+    // must not reach whatever has the focus once the window is gone.
+    if (!alive() || modalsShown_ != modals) return false;
     if (e.code == key::Tab) {
         // Tab moves the focus to the next usable control (Shift+Tab: the one before).
         const auto& cs = w->controls();
@@ -300,9 +304,10 @@ bool Ui::RouteKeyPress(CharEvent e) {
     Window* w = ActiveWindow();
     if (!w) return false;
     uint64_t serial = w->serial_;
+    const uint64_t modals = modalsShown_;
     auto alive = [&] { return StillActive(w, serial); };
     Deliver(*w, e, alive, &Window::onKeyPress, &Control::onKeyPress, &Control::DefaultKeyPress);
-    return alive();
+    return alive() && modalsShown_ == modals;
 }
 
 void Ui::RouteKeyUp(KeyEvent e) {

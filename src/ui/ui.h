@@ -115,6 +115,7 @@ private:
     std::vector<Window*> modalStack_;
     Window* lastActive_ = nullptr;
     uint64_t nextSerial_ = 1;
+    uint64_t modalsShown_ = 0;  // modal windows shown so far (a key that opens one ends there)
     // The last key that went down as a separate event (a back end's key-down,
     // key-press and key-up, or the script's down/press/up): when its key-down or
     // key-press closed or left the window it went to, the rest of that key goes
