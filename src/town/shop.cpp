@@ -290,10 +290,10 @@ void Shop::CarryOutRow() {
         SellRow(row);
         break;
     case Mode::Uncursing:
-        UncurseRow(row);
+        ServeRow(row, Uncurse, "呪いを解きました", Mode::Uncursing);
         break;
     case Mode::Identifying:
-        IdentifyRow(row);
+        ServeRow(row, IdentifyForFee, "識別できました", Mode::Identifying);
         break;
     default:
         break;
@@ -349,8 +349,11 @@ void Shop::SellRow(int row) {
     ctx_.game.Save();
 }
 
-void Shop::UncurseRow(int row) {
-    switch (Uncurse(ctx_.state(), *Customer(), rows_[row - 1].key)) {
+// Lifting a curse and identifying take a fee the same way: not enough gold is
+// told, a done service is told and the list of the remaining places shown.
+void Shop::ServeRow(int row, FeeResult (*service)(GameState&, CharacterRecord&, int),
+                    const char* done, Mode list) {
+    switch (service(ctx_.state(), *Customer(), rows_[row - 1].key)) {
     case FeeResult::NoGold:
         Tell(kNoGold);
         return;
@@ -359,23 +362,8 @@ void Shop::UncurseRow(int row) {
     case FeeResult::Done:
         break;
     }
-    Tell("呪いを解きました");
-    ShowPlaceList(Mode::Uncursing);
-    ctx_.game.Save();
-}
-
-void Shop::IdentifyRow(int row) {
-    switch (IdentifyForFee(ctx_.state(), *Customer(), rows_[row - 1].key)) {
-    case FeeResult::NoGold:
-        Tell(kNoGold);
-        return;
-    case FeeResult::NoItem:
-        return;
-    case FeeResult::Done:
-        break;
-    }
-    Tell("識別できました");
-    ShowPlaceList(Mode::Identifying);
+    Tell(done);
+    ShowPlaceList(list);
     ctx_.game.Save();
 }
 

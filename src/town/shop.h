@@ -78,8 +78,8 @@ private:
 
     void BuyRow(int row);
     void SellRow(int row);
-    void UncurseRow(int row);
-    void IdentifyRow(int row);
+    void ServeRow(int row, FeeResult (*service)(GameState&, CharacterRecord&, int),
+                  const char* done, Mode list);
 
     std::string Greeting();
     void SetGridPrompt();
