@@ -1,8 +1,8 @@
 // The program itself plays a whole town visit headless (tests/scripts/town_visit.txt
 // on the world of tests/data/town_visit, with a fixed seed): a party of six formed
 // with an alignment clash refused, gold split, the shop's buy, sell, uncurse and
-// identify, rests in every room with a level-up and a birthday, a raising that fails
-// (a successful one is not yet played), every ranking, and music chosen in the
+// identify, rests in every room with a level-up and a birthday, a raising that
+// succeeds and one that fails after it, every ranking, and music chosen in the
 // configuration. The transcript holds the game's texts; ZAR1.DAT and Zar.ini hold
 // the results.
 #include <gtest/gtest.h>
@@ -83,7 +83,8 @@ TEST(TownVisit, AWholeVisitPlayedByTheRealProgram) {
         {"input", "ＶＩＰルーム", weeks, "1"},
         {"message", "ＶＩＰルーム", "フィンは\nリッチな気分で眠っている・・・", "13"},
         {"message", "", "次のＬＶまであと８００ポイントです", "13"},
-        // Temple: a raising that fails.
+        // Temple: a raising that succeeds, then one that fails.
+        {"message", priest, "回復した", "13"},
         {"message", priest, "ガスは\n灰塵と化した！！", "13"},
     };
     ASSERT_EQ(shown.size(), expected.size());
@@ -107,11 +108,12 @@ TEST(TownVisit, AWholeVisitPlayedByTheRealProgram) {
     // The clash kept ザック out of the party and of the split.
     EXPECT_EQ(r[2].Gold, 777);
     // Shares less what each spent: アルフ shopped (-100 +25 -60 -20) and took the
-    // suite for two weeks; カイ, ドナ and フィン paid their rooms; ベラ the raising.
+    // suite for two weeks; カイ, ドナ and フィン paid their rooms; ドナ paid エド's
+    // raising (250 a level) and ベラ ガス's.
     EXPECT_EQ(r[1].Gold, 445);
     EXPECT_EQ(r[3].Gold, 750);
     EXPECT_EQ(r[4].Gold, 900);
-    EXPECT_EQ(r[5].Gold, 900);
+    EXPECT_EQ(r[5].Gold, 400);
     EXPECT_EQ(r[7].Gold, 500);
     // アルフ's pack: the cursed sword gone, the ring identified, the armour sold,
     // the ダガー bought; the shop's stock follows.
@@ -132,7 +134,11 @@ TEST(TownVisit, AWholeVisitPlayedByTheRealProgram) {
     // ドナ's birthday: 360 days and a week.
     EXPECT_EQ(r[5].Age, 25);
     EXPECT_EQ(r[5].AgeDays, 2);
-    // ガス turned to ashes.
+    // エド raised with one hit point and one vitality less; ガス turned to ashes.
+    EXPECT_EQ(r[6].Status, 0);
+    EXPECT_EQ(r[6].HP, 1);
+    EXPECT_EQ(r[6].Rip, 3);
+    EXPECT_EQ(r[6].Vitality, 17);
     EXPECT_EQ(r[8].Status, status::Ashes);
     EXPECT_EQ(r[8].Rip, 3);
     // Closing the town dissolved the party.
