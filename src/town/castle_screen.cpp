@@ -5,6 +5,7 @@
 
 #include "core/party.h"
 #include "music/music.h"
+#include "town/menu_keys.h"
 #include "ui/keys.h"
 
 namespace zar {
@@ -67,25 +68,8 @@ CastleScreen::CastleScreen(GameContext& ctx)
     tmr_.onTick = [this] { ctx_.music.KeepMusicLooping(); };
     tmr_.SetRunning(true);
 
-    lstQuenthal_.onKeyDown = [this](ui::KeyEvent& e) {
-        int entry = -1;
-        if (e.code == 'K') entry = kTavern;
-        if (e.code == 'J') entry = kInn;
-        if (e.code == 'T') entry = kShop;
-        if (e.code == 'A') entry = kTemple;
-        if (e.code == 'I') entry = kRankHouse;
-        if (e.code == 'E' || e.code == ui::key::Esc || e.code == ui::key::Backspace)
-            entry = kEdgeOfTown;
-        if (entry < 0) return;
-        e.code = 0;
-        RunMenuItem(entry);
-    };
-    lstQuenthal_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        RunMenuItem(lstQuenthal_.listIndex());
-    };
-    lstQuenthal_.onMouseUp = [this] { RunMenuItem(lstQuenthal_.listIndex()); };
+    // The keys of the entries in menu order; Esc and Backspace go to the edge of town.
+    WireMenuKeys(lstQuenthal_, "KJTAIE", kEdgeOfTown, [this](int entry) { RunMenuItem(entry); });
 
     // The party table: a digit picks that row (beyond the last row, the last)
     // and acts as a click, as does Enter; Esc or Backspace go back one step.

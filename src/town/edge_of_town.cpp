@@ -11,8 +11,8 @@
 #include "core/strings.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "town/menu_keys.h"
 #include "training/proving_grounds.h"
-#include "ui/keys.h"
 
 namespace zar {
 
@@ -67,26 +67,7 @@ EdgeOfTown::EdgeOfTown(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid
     for (const char* item : kMenu) lstEdgeOfTown_.AddItem(item);
 
     // A letter selects its entry and carries it out at once.
-    lstEdgeOfTown_.onKeyDown = [this](ui::KeyEvent& e) {
-        static const std::string kKeys = "TODFEC";
-        int entry = -1;
-        if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
-            entry = kBack;
-        } else if (e.code >= ui::key::A && e.code <= ui::key::A + 25) {
-            const size_t at = kKeys.find(static_cast<char>(e.code));
-            if (at != std::string::npos) entry = static_cast<int>(at);
-        }
-        if (entry < 0) return;
-        e.code = 0;
-        lstEdgeOfTown_.SetListIndex(entry);
-        Perform(entry);
-    };
-    lstEdgeOfTown_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        Perform(lstEdgeOfTown_.listIndex());
-    };
-    lstEdgeOfTown_.onMouseUp = [this] { Perform(lstEdgeOfTown_.listIndex()); };
+    WireMenuKeys(lstEdgeOfTown_, "TODFEC", kBack, [this](int entry) { Perform(entry); });
 }
 
 void EdgeOfTown::Open() {

@@ -9,7 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "town/inn_rules.h"
-#include "ui/keys.h"
+#include "town/menu_keys.h"
 
 namespace zar {
 
@@ -38,24 +38,7 @@ Inn::Inn(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid, ui::Label& p
     lstINN_.SetListIndex(0);
 
     // A digit picks its room and carries it out; Esc or Backspace pick leaving.
-    lstINN_.onKeyDown = [this](ui::KeyEvent& e) {
-        int entry = -1;
-        if (e.code >= ui::key::Digit0 + 1 && e.code <= ui::key::Digit0 + kLeave + 1) {
-            entry = e.code - ui::key::Digit0 - 1;
-        } else if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
-            entry = kLeave;
-        }
-        if (entry < 0) return;
-        e.code = 0;
-        lstINN_.SetListIndex(entry);
-        Perform(entry);
-    };
-    lstINN_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        Perform(lstINN_.listIndex());
-    };
-    lstINN_.onMouseUp = [this] { Perform(lstINN_.listIndex()); };
+    WireMenuKeys(lstINN_, "123456", kLeave, [this](int entry) { Perform(entry); });
 }
 
 bool Inn::Open() {

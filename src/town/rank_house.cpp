@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/records_list.h"
-#include "ui/keys.h"
+#include "town/menu_keys.h"
 
 namespace zar {
 
@@ -47,26 +48,9 @@ RankHouse::RankHouse(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid, 
     for (const Entry& e : kMenu) lstRank_.AddItem(e.text);
 
     // A letter selects its entry and carries it out at once.
-    lstRank_.onKeyDown = [this](ui::KeyEvent& e) {
-        int entry = -1;
-        if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
-            entry = kBack;
-        } else {
-            for (int i = 0; i < kEntries; ++i) {
-                if (e.code == kMenu[i].key) entry = i;
-            }
-        }
-        if (entry < 0) return;
-        e.code = 0;
-        lstRank_.SetListIndex(entry);
-        Perform(entry);
-    };
-    lstRank_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        Perform(lstRank_.listIndex());
-    };
-    lstRank_.onMouseUp = [this] { Perform(lstRank_.listIndex()); };
+    std::string keys;
+    for (const Entry& e : kMenu) keys += e.key;
+    WireMenuKeys(lstRank_, std::move(keys), kBack, [this](int entry) { Perform(entry); });
 }
 
 void RankHouse::Open() {

@@ -8,6 +8,7 @@
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "town/menu_keys.h"
 #include "ui/keys.h"
 
 namespace zar {
@@ -54,25 +55,7 @@ Shop::Shop(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid, ui::Label&
     grdItem_.SetVisible(false);
 
     // A letter selects its entry and carries it out.
-    lstShop_.onKeyDown = [this](ui::KeyEvent& e) {
-        int entry = -1;
-        if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
-            entry = kLeave;
-        } else if (e.code >= ui::key::A && e.code <= ui::key::A + 25) {
-            const char* at = std::find(kKeys, kKeys + kLeave + 1, static_cast<char>(e.code));
-            if (at != kKeys + kLeave + 1) entry = static_cast<int>(at - kKeys);
-        }
-        if (entry < 0) return;
-        e.code = 0;
-        lstShop_.SetListIndex(entry);
-        Perform(entry);
-    };
-    lstShop_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        Perform(lstShop_.listIndex());
-    };
-    lstShop_.onMouseUp = [this] { Perform(lstShop_.listIndex()); };
+    WireMenuKeys(lstShop_, kKeys, kLeave, [this](int entry) { Perform(entry); });
 
     // Enter carries out the current row, as a click does; Esc or Backspace go
     // back to the menu.

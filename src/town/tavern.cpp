@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"
+#include "town/menu_keys.h"
 #include "ui/keys.h"
 
 namespace zar {
@@ -51,15 +52,10 @@ Tavern::Tavern(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid,
 
     // A letter selects its entry and carries it out; a digit inspects the
     // member in that row of the party table.
-    lstMorvath_.onKeyDown = [this](ui::KeyEvent& e) {
-        static const std::string kKeys = "ARIGC";
-        int entry = -1;
-        if (e.code == ui::key::Esc || e.code == ui::key::Backspace) {
-            entry = kBack;
-        } else if (e.code >= ui::key::A && e.code <= ui::key::A + 25) {
-            const size_t at = kKeys.find(static_cast<char>(e.code));
-            if (at != std::string::npos) entry = static_cast<int>(at);
-        } else if (e.code >= ui::key::Digit0 + 1 && e.code <= ui::key::Digit0 + kMaxPartySize) {
+    WireMenuKeys(
+        lstMorvath_, "ARIGC", kBack, [this](int entry) { Perform(entry); },
+        [this](ui::KeyEvent& e) {
+            if (e.code < ui::key::Digit0 + 1 || e.code > ui::key::Digit0 + kMaxPartySize) return;
             const int row = e.code - ui::key::Digit0;
             e.code = 0;
             const int index = row < grid_.rows() ? grid_.RowData(row) : 0;
@@ -67,19 +63,7 @@ Tavern::Tavern(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid,
             lstMorvath_.SetListIndex(kInspect);
             Inspect(index);
             window_.SetFocus(&lstMorvath_);
-            return;
-        }
-        if (entry < 0) return;
-        e.code = 0;
-        lstMorvath_.SetListIndex(entry);
-        Perform(entry);
-    };
-    lstMorvath_.onKeyPress = [this](ui::CharEvent& e) {
-        if (e.ch != ui::ch::Enter) return;
-        e.ch = 0;
-        Perform(lstMorvath_.listIndex());
-    };
-    lstMorvath_.onMouseUp = [this] { Perform(lstMorvath_.listIndex()); };
+        });
 }
 
 void Tavern::Open() {
