@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
+#include "check_world.h"
 #include "core/data_files.h"
 #include "core/file_io.h"
+#include "map.h"
 #include "world_files.h"
 #include "world_json.h"
 
@@ -26,6 +29,8 @@ const char* const kUsage =
     "usage: zar-data dump GAMEDIR TEXTDIR\n"
     "       zar-data build TEXTDIR GAMEDIR\n"
     "       zar-data json [-c|--compact] GAMEDIR\n"
+    "       zar-data check TEXTDIR\n"
+    "       zar-data map TEXTDIR FLOOR [OUT.svg]\n"
     "       zar-data --help\n";
 
 const char* const kHelp =
@@ -45,8 +50,20 @@ const char* const kHelp =
     "      bytes as the files that were dumped.\n"
     "  json [-c|--compact] GAMEDIR\n"
     "      Prints every table of the two data files as one JSON document.\n"
+    "  check TEXTDIR\n"
+    "      Checks a world text folder and reports every problem as file:line: message:\n"
+    "      syntax, field ranges, references between the tables, the spell book, the\n"
+    "      chest traps, the encounters, walls marked on both cells, stairs and\n"
+    "      teleporter landings, the texts of the maze script (strings.txt) and that\n"
+    "      every scripted square can be reached from the entrance. Exit status 1 on\n"
+    "      any problem; otherwise a one-line summary.\n"
+    "  map TEXTDIR FLOOR [OUT.svg]\n"
+    "      Draws floor FLOOR (1..11) of a world text folder as an SVG picture, with\n"
+    "      every scripted square marked and a legend; to OUT.svg, else to the\n"
+    "      standard output.\n"
     "\n"
-    "The text format is described in docs/world-text-format.md.\n"
+    "The text format is described in docs/world-text-format.md, check and map in\n"
+    "docs/world-tools.md.\n"
     "Exit status: 0 done, 1 error (or a damaged data file), 2 usage error.\n";
 
 int Usage(const std::string& problem) {
@@ -187,6 +204,46 @@ int Json(const fs::path& gameDir, bool compact) {
     return damaged ? kExitError : 0;
 }
 
+// map TEXTDIR FLOOR [OUT.svg]: the floor's picture to OUT.svg or the standard output.
+int MapCommand(const std::vector<std::string_view>& args) {
+    fs::path dir(args[1]);
+    std::string floorText(args[2]);
+    int64_t floor = 0;
+    std::string why;
+    if (!zar::worldtext::ParseNumber(floorText, 1, 11, floor, why)) {
+        return Usage("map: FLOOR " + floorText + ": " + why);
+    }
+    if (!CheckFolder(dir)) return kExitError;
+    zar::worldtext::LoadedWorld world;
+    zar::worldtext::Diagnostics syntax;
+    zar::worldtext::LoadWorld(dir, world, syntax);
+    if (!world.floorOk[floor]) {
+        const std::string& file = world.floorFile[floor];
+        for (const std::string& m : syntax.messages()) {
+            if (m.compare(0, file.size(), file) == 0) std::cerr << m << "\n";
+        }
+        std::cerr << "zar-data: " << file << " cannot be read; no map drawn\n";
+        return kExitError;
+    }
+    std::string svg = zar::worldtext::FloorSvg(world, static_cast<int>(floor));
+    if (args.size() == 4) {
+        fs::path out(args[3]);
+        std::string error;
+        if (!zar::WriteFileAtomically(out, svg, zar::KeepBackup::No, &error)) {
+            std::cerr << "zar-data: cannot write " << out.string() << ": " << error << "\n";
+            return kExitError;
+        }
+        return 0;
+    }
+    std::cout << svg;
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "zar-data: cannot write the map to the standard output\n";
+        return kExitError;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +273,17 @@ int main(int argc, char** argv) {
         }
         if (folders.size() != 1) return Usage("json takes one folder");
         return Json(fs::path(folders[0]), compact);
+    }
+    if (verb == "check") {
+        if (args.size() != 2) return Usage("check takes one folder");
+        if (!CheckFolder(fs::path(args[1]))) return kExitError;
+        return zar::worldtext::CheckWorldFolder(fs::path(args[1]), std::cout);
+    }
+    if (verb == "map") {
+        if (args.size() != 3 && args.size() != 4) {
+            return Usage("map takes a folder, a floor and optionally an output file");
+        }
+        return MapCommand(args);
     }
     return Usage("unknown command " + std::string(verb));
 }
