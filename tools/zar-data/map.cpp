@@ -141,8 +141,15 @@ std::string Describe(const EventSquare& row) {
     if (row.condition == maze::Condition::PartyHasSevenKeys) text += ", needs the seven keys";
     std::vector<int> entries = maze::StringEntriesOf(row);
     if (!entries.empty()) {
-        text += ", texts S" + N(entries.front());
-        if (entries.size() > 1) text += "..S" + N(entries.back());
+        // Runs of consecutive entries as "Sa..b", in the order they are shown.
+        text += ", texts";
+        for (size_t i = 0; i < entries.size();) {
+            size_t j = i;
+            while (j + 1 < entries.size() && entries[j + 1] == entries[j] + 1) ++j;
+            text += (i == 0 ? " S" : ", S") + N(entries[i]);
+            if (j > i) text += ".." + N(entries[j]);
+            i = j + 1;
+        }
     }
     if (*row.note) text += " 「" + std::string(row.note) + "」";
     return text;
