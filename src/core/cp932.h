@@ -32,15 +32,28 @@ size_t Cp932Length(std::string_view utf8);
 // True when every character of the text can be written in CP932.
 bool IsCp932Writable(std::string_view utf8);
 
-// True when the bytes are valid UTF-8.
-bool IsValidUtf8(std::string_view bytes);
-
 // Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t cp);
+constexpr void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 
 // Decodes one UTF-8 character at `pos`, advancing it; returns U+FFFD and advances
 // one byte on invalid input.
-inline char32_t NextUtf8(std::string_view s, size_t& pos) {
+constexpr char32_t NextUtf8(std::string_view s, size_t& pos) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char b0 = byte(pos);
     if (b0 < 0x80) {
@@ -78,6 +91,20 @@ inline char32_t NextUtf8(std::string_view s, size_t& pos) {
     }
     pos += extra + 1;
     return cp;
+}
+
+// True when the bytes are valid UTF-8 (no overlong forms, surrogates or values
+// past U+10FFFF); a U+FFFD written out in the text counts as valid.
+constexpr bool IsValidUtf8(std::string_view bytes) {
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t start = pos;
+        char32_t cp = NextUtf8(bytes, pos);
+        if (cp == 0xFFFD && !(pos - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 

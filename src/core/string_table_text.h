@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/cp932.h"
+
 namespace zar {
 
 inline constexpr int kStringTableMaxEntry = 32767;
@@ -72,57 +74,6 @@ constexpr std::string Decimal(long n) {
     return negative ? "-" + digits : digits;
 }
 
-constexpr void AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-constexpr bool IsUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b0 = static_cast<unsigned char>(s[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, cp = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, cp = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, cp = b0 & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;  // cut off
-        for (size_t k = 1; k <= extra; ++k) {
-            auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (b & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Reads the quoted string that makes up the whole of `item` (a trimmed line). On success adds
 // its value to `out` (unless `out` is null: then it only checks) and returns null; otherwise
 // returns what is wrong.
@@ -173,7 +124,7 @@ constexpr const char* Unquote(std::string_view item, std::string* out) {
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
                 return "bad escape: \\u{...} is not a character";
             }
-            if (out) AppendCodePoint(*out, cp);
+            if (out) AppendUtf8(*out, cp);
             i = close + 1;
             continue;
         }
@@ -228,7 +179,7 @@ constexpr StringTableParse ParseStringTableText(std::string_view text, bool deta
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!IsUtf8(line)) {
+        if (!IsValidUtf8(line)) {
             fault(lineNo, [] { return std::string("not valid UTF-8 text"); });
             badEntry = true;
             continue;
