@@ -32,13 +32,17 @@ constexpr std::string_view kText(kBytes, ${byteCount});
 
 // A compile error here means that content/strings.txt is malformed: the error names
 // StringsTxtFaultAtLine<N>, N being the line of its first fault (zar-data check content, or the
-// tests, say what is wrong).
+// tests, say what is wrong). The check needs std::string in constant expressions, which GCC's
+// own library offers to GCC only; other compilers (clang, for the fuzzers) leave it to the
+// tests.
+#if defined(__GNUC__) && !defined(__clang__)
 template <int Line>
 struct StringsTxtFaultAtLine {
     static_assert(Line == 0, \"content/strings.txt is malformed at line Line\");
     static constexpr bool ok = true;
 };
 static_assert(StringsTxtFaultAtLine<StringTableTextFirstErrorLine(kText)>::ok);
+#endif
 
 }  // namespace
 
