@@ -32,6 +32,8 @@ TEST(EventSquaresTest, FirstMatchWinsAndTriggersFollowMovesAndFacings) {
         {9, 9, 18, 1, false, EventKind::Message, true},       // turn facing E: nothing
         {10, 6, 0, 3, false, EventKind::Teleport, false},     // any
         {11, 14, 19, 0, true, EventKind::Fight, false},
+        {11, 4, 1, 0, true, EventKind::LastFight, false},   // the throne: a step north
+        {11, 4, 1, 0, false, EventKind::Message, true},     // turning north there: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "floor " << c.floor << " (" << c.x << ", " << c.y

@@ -302,8 +302,8 @@ const EventSquare kRows[] = {
      .to = At(9, 17, 0)},
 
     // ---- Floor 11: the guardians of the seven keys ---------------------
-    {.floor = 11, .x0 = 4, .y0 = 1, .trigger = T::Facing, .facing = kNorth, .kind = K::LastFight,
-     .condition = C::PartyHasSevenKeys, .before = {Str(40, 55)},
+    {.floor = 11, .x0 = 4, .y0 = 1, .trigger = T::StepFacing, .facing = kNorth,
+     .kind = K::LastFight, .condition = C::PartyHasSevenKeys, .before = {Str(40, 55)},
      .question = {Lit("ルイと戦いますか？")}, .onNo = {Str(60, 62)}, .after = {Str(56, 59)},
      .lacking = {Str(304)}, .encounterKey = 107, .battleMusic = 15, .note = "最後の戦い"},
     {.floor = 11, .x0 = 12, .y0 = 1, .kind = K::Fight, .condition = C::PartyCarries, .item = 79,

@@ -39,7 +39,8 @@ enum class EventKind : uint8_t {
     ItemFound,       // gives `item` once (see Condition::NobodyOwns)
     SearchItem,      // asks `question`: yes shows `after`; no shows `onNo` and gives `item`
                      // (`full` when nobody has a free place)
-    FairyItem,       // on a draw Int(Rnd * outcomes) = 1 the fairy gives `item`
+    FairyItem,       // a draw Int(Rnd * outcomes) on every call that reaches the row, before
+                     // the condition is tested; on 1 (and the condition) the fairy gives `item`
     Merchant,        // sells `item` for ten million gold or more
     Riddle,          // the statue; the right answer turns it into `item`
     Healing,         // every member with no status gets full hit points
