@@ -51,6 +51,8 @@ TEST(StringTableText, ReportsEachFaultWithItsLine) {
         {"[1\n\"x\"\n", 1, "a header is [N]"},
         {"[-1]\n\"x\"\n", 1, "a header is [N]"},
         {"[32768]\n\"x\"\n", 1, "out of range"},
+        {"[999999999]\n\"x\"\n", 1, "entry 999999999 out of range"},
+        {"[1234567890123456789012345]\n\"x\"\n", 1, "a header is [N]"},  // no overflow
         {"[5]\n\"x\"\n[5]\n\"y\"\n", 3, "entry 5 already given at line 1"},
         {"[1]\n# nothing\n[2]\n\"x\"\n", 1, "entry 1 has no text"},
         {"[1]\n\"x\" \"y\"\n", 2, "text after the closing quote"},
@@ -75,6 +77,12 @@ TEST(StringTableText, ReportsEachFaultWithItsLine) {
         }
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The check the build runs on content/strings.txt names the faulty line of a header too long
+// for any number instead of failing as no constant expression.
+static_assert(StringTableTextFirstErrorLine("[1]\n\"x\"\n[1234567890123456789012345]\n") == 3);
+#endif
 
 TEST(StringTableText, KeepsTheGoodEntriesOfAFaultyFile) {
     StringTableParse parse = CheckStringTableText("[1]\n\"a\"\n[2]\n\"b\\q\"\n[3]\n\"c\"\n");

@@ -191,6 +191,8 @@ TEST_F(ZarDataTest, BuildErrorsNameFileAndLineAndWriteNothing) {
     const Case cases[] = {
         {"roster.txt", "[1]\nName = \"a\"\nBogus = 3\n", "roster.txt:3: unknown field Bogus"},
         {"roster.txt", "[1]\nAge = 1\n\nAge = 2\n", "roster.txt:4: duplicate field Age"},
+        {"roster.txt", "[1]\nAge = 1\n[2]\nAge = 2\nAge = 3\n",
+         "roster.txt:5: duplicate field Age (first at line 4)"},
         {"roster.txt", "# c\n[51]\n", "roster.txt:2: record index"},
         {"items.txt", "[2]\n[2]\n", "items.txt:2: duplicate block [2]"},
         {"roster.txt", "[1]\nItems = 1 2 3\n", "roster.txt:2: Items: expected 10 numbers"},

@@ -201,7 +201,7 @@ constexpr StringTableParse ParseStringTableText(std::string_view text, bool deta
             bool wellFormed = closed && !digits.empty() && digits.size() <= 9;
             for (char c : digits) {
                 if (c < '0' || c > '9') wellFormed = false;
-                else number = number * 10 + (c - '0');
+                else if (wellFormed) number = number * 10 + (c - '0');  // 9 digits fit
             }
             if (!wellFormed) {
                 fault(lineNo, [] {

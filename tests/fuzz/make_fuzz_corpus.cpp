@@ -1,24 +1,36 @@
-// Writes the fuzzer's seed corpus into the folder given: whole worlds from the
-// test support code, an empty world, and a few cut-off files.
+// Writes a fuzzer's seed corpus into the folder given.
+//   make_fuzz_corpus FOLDER
+//     for the data files fuzzer: whole worlds from the test support code, an
+//     empty world, and a few cut-off files;
+//   make_fuzz_corpus --world-text CONTENT FOLDER
+//     for the world text fuzzer: every text file of the world folder CONTENT,
+//     the text files written from worlds of the test support code, and a few
+//     small files.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "core/data_files.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/world_text_input.h"
 #include "support/sample_world.h"
+#include "world_files.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_corpus FOLDER\n");
-        return 2;
-    }
-    namespace fs = std::filesystem;
-    fs::path dir = argv[1];
-    fs::create_directories(dir);
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void DataFileSeeds(const fs::path& dir) {
     auto write = [&](const std::string& name, const std::string& zar1, const std::string& zar2) {
-        std::ofstream(dir / name, std::ios::binary) << zar::fuzz::JoinInput(zar1, zar2);
+        WriteFile(dir / name, zar::fuzz::JoinInput(zar1, zar2));
     };
     auto empty = std::make_unique<zar::GameState>();
     write("empty-world", zar::EncodeZar1(*empty), zar::EncodeZar2(*empty));
@@ -31,5 +43,81 @@ int main(int argc, char** argv) {
               b.substr(0, b.size() / (seed + 2)));
     }
     write("tiny", "\x01\x00\x00\x00\x05\x00", "");
-    return 0;
+}
+
+// Returns false when `content` cannot be read.
+bool WorldTextSeeds(const fs::path& content, const fs::path& dir) {
+    using zar::fuzz::TextKind;
+    auto write = [&](const std::string& name, const std::string& rel, const std::string& text) {
+        if (auto kind = zar::fuzz::KindOfFile(rel)) {
+            WriteFile(dir / name, zar::fuzz::JoinTextInput(kind->first, kind->second, text));
+        }
+    };
+    auto seedName = [](const std::string& prefix, std::string rel) {
+        for (char& c : rel) c = c == '/' ? '-' : c;
+        return prefix + rel;
+    };
+
+    std::error_code ec;
+    int read = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(content, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::string rel = entry.path().lexically_relative(content).generic_string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        write(seedName("content-", rel), rel, text.str());
+        ++read;
+    }
+    if (ec || read == 0) {
+        std::fprintf(stderr, "make_fuzz_corpus: cannot read %s\n", content.c_str());
+        return false;
+    }
+
+    // Worlds with values across each field's range, and tails after the tables;
+    // the long tables cut to their first records, to keep the seeds quick.
+    for (uint32_t seed = 1; seed <= 2; ++seed) {
+        auto s = std::make_unique<zar::GameState>();
+        zar::testing::FillSampleWorld(*s, seed);
+        std::fill(s->Roster.begin() + 4, s->Roster.end(), zar::CharacterRecord{});
+        std::fill(s->ItemCatalogue.begin() + 12, s->ItemCatalogue.end(), zar::ItemRecord{});
+        std::fill(s->MonsterCatalogue.begin() + 12, s->MonsterCatalogue.end(),
+                  zar::MonsterRecord{});
+        zar::worldtext::DataTails tails{std::string("\x00\xFF\x10", 3), "tail"};
+        for (const auto& [rel, text] : zar::worldtext::WorldToText(*s, tails)) {
+            write(seedName("sample-" + std::to_string(seed) + "-", rel), rel, text);
+        }
+    }
+
+    // Small files: every kind empty, and string tables with each escape.
+    for (int kind = 0; kind < zar::fuzz::kTextKinds; ++kind) {
+        WriteFile(dir / ("empty-" + std::to_string(kind)),
+                  zar::fuzz::JoinTextInput(static_cast<TextKind>(kind), 0, ""));
+    }
+    const std::string escapes =
+        "\xEF\xBB\xBF# comment\r\n[0]\r\n  \"a\\\"b\\\\c\\n\\r\\t\"\n"
+        "\"\\x41\\u{3042}\\u{10FFFF}\"\n\n[32767]\n\"\"\n";
+    const std::string faults =
+        "\"before\"\n[1]\n[1]\n\"x\" y\n[32768]\n[a]\n\"\\x80\"\n"
+        "\"\\u{D800}\"\n\"\\q\"\n\"open\n";
+    WriteFile(dir / "strings-escapes", zar::fuzz::JoinTextInput(TextKind::Strings, 0, escapes));
+    WriteFile(dir / "strings-faults", zar::fuzz::JoinTextInput(TextKind::Strings, 0, faults));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2) {
+        fs::create_directories(argv[1]);
+        DataFileSeeds(argv[1]);
+        return 0;
+    }
+    if (argc == 4 && std::string(argv[1]) == "--world-text") {
+        fs::create_directories(argv[3]);
+        return WorldTextSeeds(argv[2], argv[3]) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: make_fuzz_corpus FOLDER\n"
+                         "       make_fuzz_corpus --world-text CONTENT FOLDER\n");
+    return 2;
 }

@@ -1,6 +1,7 @@
 #include "record_text.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/cp932.h"
 
@@ -66,6 +67,7 @@ void FieldWriter::Ints(const char* name, const int16_t* data, ArrayShape shape) 
 std::vector<RecordBlock> SplitBlocks(const TextFile& file, int count, Diagnostics& diag) {
     std::vector<RecordBlock> blocks;
     std::vector<int> blockLine(static_cast<size_t>(count), 0);
+    std::unordered_map<std::string, int> fieldLine;  // of each key in the current block
     bool inBadBlock = false;  // the fields of a rejected block are skipped
     for (size_t i = 0; i < file.lines.size(); ++i) {
         int lineNo = static_cast<int>(i + 1);
@@ -93,6 +95,7 @@ std::vector<RecordBlock> SplitBlocks(const TextFile& file, int count, Diagnostic
             }
             first = lineNo;
             blocks.push_back({static_cast<int>(index), lineNo, {}});
+            fieldLine.clear();
             inBadBlock = false;
             continue;
         }
@@ -114,18 +117,14 @@ std::vector<RecordBlock> SplitBlocks(const TextFile& file, int count, Diagnostic
             diag.Error(file.name, lineNo, "field line before the first block header [N]");
             continue;
         }
-        RecordBlock& block = blocks.back();
-        bool duplicate = false;
-        for (const FieldLine& f : block.fields) {
-            if (f.key == key) {
-                diag.Error(file.name, lineNo,
-                           "duplicate field " + key + " (first at line " +
-                               std::to_string(f.line) + ")");
-                duplicate = true;
-                break;
-            }
+        auto [seen, fresh] = fieldLine.emplace(key, lineNo);
+        if (!fresh) {
+            diag.Error(file.name, lineNo,
+                       "duplicate field " + key + " (first at line " +
+                           std::to_string(seen->second) + ")");
+            continue;
         }
-        if (!duplicate) block.fields.push_back({key, Trim(t.substr(eq + 1)), lineNo});
+        blocks.back().fields.push_back({key, Trim(t.substr(eq + 1)), lineNo});
     }
     return blocks;
 }
