@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/cp932.h"
+#include "core/quoted_text.h"
 
 namespace zar {
 
@@ -48,13 +49,6 @@ namespace strings_text_detail {
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-constexpr int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 constexpr std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -76,63 +70,24 @@ constexpr std::string Decimal(long n) {
 
 // Reads the quoted string that makes up the whole of `item` (a trimmed line). On success adds
 // its value to `out` (unless `out` is null: then it only checks) and returns null; otherwise
-// returns what is wrong.
+// returns what is wrong. The table holds characters only: \x is for ASCII.
 constexpr const char* Unquote(std::string_view item, std::string* out) {
-    // item[0] is '"'
-    size_t i = 1;
-    while (i < item.size()) {
-        char c = item[i];
-        if (c == '"') {
-            if (i + 1 != item.size()) return "text after the closing quote";
-            return nullptr;
-        }
-        if (c != '\\') {
-            if (out) *out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= item.size()) break;
-        char e = item[i + 1];
-        i += 2;
-        switch (e) {
-        case '"': if (out) *out += '"'; continue;
-        case '\\': if (out) *out += '\\'; continue;
-        case 'n': if (out) *out += '\n'; continue;
-        case 'r': if (out) *out += '\r'; continue;
-        case 't': if (out) *out += '\t'; continue;
-        case 'x': {
-            int hi = i < item.size() ? HexValue(item[i]) : -1;
-            int lo = i + 1 < item.size() ? HexValue(item[i + 1]) : -1;
-            if (hi < 0 || lo < 0) return "bad escape: \\x needs two hex digits";
-            if (hi >= 8) return "bad escape: \\x80..\\xFF is no character (write the character)";
-            if (out) *out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-            continue;
-        }
-        case 'u': {
-            size_t close = item.find('}', i);
-            if (i >= item.size() || item[i] != '{' || close == std::string_view::npos ||
-                close == i + 1 || close > i + 7) {
-                return "bad escape: write \\u{HEX} with 1 to 6 hex digits";
-            }
-            char32_t cp = 0;
-            for (size_t k = i + 1; k < close; ++k) {
-                int v = HexValue(item[k]);
-                if (v < 0) return "bad escape: \\u{...} holds a character that is not a hex digit";
-                cp = cp * 16 + static_cast<char32_t>(v);
-            }
-            if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                return "bad escape: \\u{...} is not a character";
-            }
-            if (out) AppendUtf8(*out, cp);
-            i = close + 1;
-            continue;
-        }
-        default:
-            return "bad escape (known: \\\" \\\\ \\n \\r \\t \\xHH \\u{HEX})";
-        }
+    const QuoteRead read = ReadQuoted(item, out, false);
+    switch (read.fault) {
+    case QuoteFault::None:
+        return read.end == item.size() ? nullptr : "text after the closing quote";
+    case QuoteFault::NotQuoted:
+    case QuoteFault::Unterminated: return "unterminated string (no closing \")";
+    case QuoteFault::BadHex: return "bad escape: \\x needs two hex digits";
+    case QuoteFault::RawByte:
+        return "bad escape: \\x80..\\xFF is no character (write the character)";
+    case QuoteFault::BadUnicodeForm: return "bad escape: write \\u{HEX} with 1 to 6 hex digits";
+    case QuoteFault::BadUnicodeDigit:
+        return "bad escape: \\u{...} holds a character that is not a hex digit";
+    case QuoteFault::NotACharacter: return "bad escape: \\u{...} is not a character";
+    case QuoteFault::UnknownEscape: break;
     }
-    return "unterminated string (no closing \")";
+    return "bad escape (known: \\\" \\\\ \\n \\r \\t \\xHH \\u{HEX})";
 }
 
 }  // namespace strings_text_detail

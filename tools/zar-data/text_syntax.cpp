@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/cp932.h"
+#include "core/quoted_text.h"
 
 namespace zar::worldtext {
 
@@ -12,13 +13,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string Hex(uint32_t v, int width) {
     char buf[16];
@@ -99,84 +93,35 @@ std::string QuoteString(std::string_view s) {
 bool UnquoteString(std::string_view text, std::string& out, std::string_view& rest,
                    std::string& error) {
     out.clear();
-    if (text.empty() || text[0] != '"') {
-        error = "expected a string in double quotes";
-        return false;
+    const QuoteRead read = ReadQuoted(text, &out, true);
+    switch (read.fault) {
+    case QuoteFault::None:
+        rest = text.substr(read.end);
+        return true;
+    case QuoteFault::NotQuoted: error = "expected a string in double quotes"; break;
+    case QuoteFault::Unterminated: error = "unterminated string (no closing \")"; break;
+    case QuoteFault::BadHex:
+    case QuoteFault::RawByte: error = "bad escape: \\x needs two hex digits"; break;
+    case QuoteFault::BadUnicodeForm:
+        error = "bad escape: write \\u{HEX} with 1 to 6 hex digits";
+        break;
+    case QuoteFault::BadUnicodeDigit:
+        error = "bad escape: \\u{...} holds a character that is not a hex digit";
+        break;
+    case QuoteFault::NotACharacter:
+        error = "bad escape: U+" + Hex(read.codePoint, 4) + " is not a character";
+        break;
+    case QuoteFault::UnknownEscape: {
+        size_t len = 1;
+        auto lead = static_cast<unsigned char>(text[read.at]);
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        error = "bad escape \\" + std::string(text.substr(read.at, len)) +
+                " (known: \\\" \\\\ \\n \\r \\t \\xHH \\u{HEX})";
+        break;
     }
-    size_t i = 1;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '"') {
-            rest = text.substr(i + 1);
-            return true;
-        }
-        if (c != '\\') {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= text.size()) break;
-        char e = text[i + 1];
-        i += 2;
-        switch (e) {
-        case '"': out += '"'; continue;
-        case '\\': out += '\\'; continue;
-        case 'n': out += '\n'; continue;
-        case 'r': out += '\r'; continue;
-        case 't': out += '\t'; continue;
-        case 'x': {
-            int hi = i < text.size() ? HexValue(text[i]) : -1;
-            int lo = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-            if (hi < 0 || lo < 0) {
-                error = "bad escape: \\x needs two hex digits";
-                return false;
-            }
-            int byte = hi * 16 + lo;
-            i += 2;
-            if (byte < 0x80) {
-                out += static_cast<char>(byte);
-            } else {
-                AppendUtf8(out, kRawByteBase + static_cast<char32_t>(byte));
-            }
-            continue;
-        }
-        case 'u': {
-            size_t close = text.find('}', i);
-            if (i >= text.size() || text[i] != '{' || close == std::string_view::npos ||
-                close == i + 1 || close > i + 7) {
-                error = "bad escape: write \\u{HEX} with 1 to 6 hex digits";
-                return false;
-            }
-            uint32_t cp = 0;
-            for (size_t k = i + 1; k < close; ++k) {
-                int v = HexValue(text[k]);
-                if (v < 0) {
-                    error = "bad escape: \\u{...} holds a character that is not a hex digit";
-                    return false;
-                }
-                cp = cp * 16 + static_cast<uint32_t>(v);
-            }
-            if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                error = "bad escape: U+" + Hex(cp, 4) + " is not a character";
-                return false;
-            }
-            AppendUtf8(out, cp);
-            i = close + 1;
-            continue;
-        }
-        default: {
-            size_t len = 1;
-            auto lead = static_cast<unsigned char>(e);
-            if (lead >= 0xF0) len = 4;
-            else if (lead >= 0xE0) len = 3;
-            else if (lead >= 0xC0) len = 2;
-            error = "bad escape \\" + std::string(text.substr(i - 1, len)) +
-                    " (known: \\\" \\\\ \\n \\r \\t \\xHH \\u{HEX})";
-            return false;
-        }
-        }
     }
-    error = "unterminated string (no closing \")";
     return false;
 }
 
