@@ -505,5 +505,14 @@ TEST(TextFormat, WideNumbersAndRightAlignment) {
     EXPECT_EQ(RightAlign("123456", 3), "123456");
 }
 
+// A typed name is upper-cased before it is compared: half- and full-width
+// letters become capitals, kana and everything else stay.
+TEST(TextFormat, TypedNamesUpperCased) {
+    EXPECT_EQ(UpperCase("hyde"), "HYDE");
+    EXPECT_EQ(UpperCase("ｂｒｅｓ1"), "ＢＲＥＳ1");
+    EXPECT_EQ(UpperCase("テレポーターx"), "テレポーターX");
+    EXPECT_EQ(UpperCase(""), "");
+}
+
 }  // namespace
 }  // namespace zar

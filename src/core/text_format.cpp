@@ -1,5 +1,7 @@
 #include "core/text_format.h"
 
+#include "core/cp932.h"
+
 namespace zar {
 
 std::string WideNumber(int64_t n) {
@@ -21,6 +23,24 @@ std::string RightAlign(const std::string& text, int width) {
         if ((byte & 0xC0) != 0x80) ++characters;  // not a continuation byte
     }
     return characters >= width ? text : std::string(width - characters, ' ') + text;
+}
+
+std::string UpperCase(std::string_view utf8) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        size_t start = pos;
+        char32_t c = NextUtf8(utf8, pos);
+        if (pos <= start) break;
+        if (c >= U'a' && c <= U'z') {
+            out += static_cast<char>(c - U'a' + U'A');
+        } else if (c >= U'ａ' && c <= U'ｚ') {
+            AppendUtf8(out, c - U'ａ' + U'Ａ');
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
+    }
+    return out;
 }
 
 }  // namespace zar

@@ -151,22 +151,4 @@ void LoadWorld(const fs::path& dir, LoadedWorld& world, Diagnostics& syntax) {
     LoadStrings(dir, world, syntax);
 }
 
-std::string UpperCase(const std::string& utf8) {
-    std::string out;
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        size_t start = pos;
-        char32_t c = NextUtf8(utf8, pos);
-        if (pos <= start) break;
-        if (c >= U'a' && c <= U'z') {
-            out += static_cast<char>(c - U'a' + U'A');
-        } else if (c >= U'ａ' && c <= U'ｚ') {
-            AppendUtf8(out, c - U'ａ' + U'Ａ');
-        } else {
-            out.append(utf8, start, pos - start);
-        }
-    }
-    return out;
-}
-
 }  // namespace zar::worldtext

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "check_world.h"
+#include "core/text_format.h"
 #include "maze/event_squares.h"
 
 namespace zar::worldtext {

@@ -70,8 +70,4 @@ void CheckRecords(const LoadedWorld& world, Problems& problems);
 // entries the script shows, and that every scripted square can be reached.
 void CheckMaze(const LoadedWorld& world, Problems& problems);
 
-// Upper-case form used when a typed answer is compared (a..z and the
-// full-width ａ..ｚ become upper case).
-std::string UpperCase(const std::string& utf8);
-
 }  // namespace zar::worldtext
