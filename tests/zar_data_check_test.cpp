@@ -11,6 +11,7 @@
 
 #include "core/data_files.h"
 #include "core/game_state.h"
+#include "core/upgrade.h"
 #include "support/temp_folder.h"
 
 namespace zar {
@@ -40,7 +41,8 @@ void Rock(GameState& s, int floor, int x, int y) {
 
 // The smallest sound world: the spell book, items 1..179 (the keys among
 // them), one monster met on every floor and in every fixed fight, sixteen
-// chest traps, and open floors (floor 9 holds the upgrade's cell).
+// chest traps, open floors, and the values the start-up data corrections set
+// (floor 9's cell walled on three sides, its neighbours marked to match).
 void FillSmallWorld(GameState& s) {
     for (int n = 1; n <= 42; ++n) {
         SpellRecord& sp = s.SpellTable[n];
@@ -80,6 +82,7 @@ void FillSmallWorld(GameState& s) {
         ++row;
     }
     for (int side : {0, 1, 2}) Wall(s, 9, 16, 8, side);
+    ApplyDataCorrections(s);
 }
 
 struct RunResult {
@@ -188,12 +191,15 @@ TEST_F(ZarDataCheckTest, EachFaultIsReportedAtItsPlace) {
          "items.txt: ", "the key item 179 is missing"},
         {"cell value outside 0..15", [](GameState& s) { s.MazeCells(6, 2, 2) = 16; },
          "maze/floor-06.txt:", "(2, 2): walls 0 and doors 16 must both lie in 0..15"},
-        {"upgrade cell left open",
+        {"corrected item not holding its correction",
+         [](GameState& s) { s.ItemCatalogue[137].EquipBitsB = 0; },
+         "items.txt:", "item 137: EquipBitsB 0, not 2033"},
+        {"corrected cell left open",
          [](GameState& s) {
              s.MazeWalls(9, 8, 16) = 0;
              s.MazeWalls(9, 7, 16) = 0, s.MazeWalls(9, 8, 17) = 0, s.MazeWalls(9, 9, 16) = 0;
          },
-         "maze/floor-09.txt:", "(16, 8): walls 0; the data upgrade sets 7 here"},
+         "maze/floor-09.txt:", "(16, 8): walls 0, not 7"},
     };
     int n = 0;
     for (const Case& c : cases) {

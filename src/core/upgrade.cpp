@@ -49,6 +49,11 @@ bool UpgradeData(GameState& state, SettingsStore& settings, const std::string& o
         settings.Save(owner, kVersionSection, "Revision",
                       std::to_string(kProgramVersion.revision), error);
 
+    ApplyDataCorrections(state);
+    return stored;
+}
+
+void ApplyDataCorrections(GameState& state) {
     for (const EquipBitsFix& fix : kEquipBitsFixes) {
         ItemRecord& item = state.ItemCatalogue[fix.item];
         item.EquipBitsB = fix.bits;
@@ -57,7 +62,6 @@ bool UpgradeData(GameState& state, SettingsStore& settings, const std::string& o
     state.ItemCatalogue[145].IdentifyLevel = 15;
     // The world file is never written: this wall lasts until the program ends.
     state.MazeWalls(9, 8, 16) = 7;
-    return stored;
 }
 
 bool CheckDataVersion(GameState& state, SettingsStore& settings, const std::string& owner,

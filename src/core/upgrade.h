@@ -31,6 +31,11 @@ DataVersion StoredDataVersion(const SettingsStore& settings, const std::string& 
 bool UpgradeData(GameState& state, SettingsStore& settings, const std::string& owner,
                  std::string* error = nullptr);
 
+// The data corrections alone: the equipment bits of eight items, the identify
+// level of item 145 and one wall of floor 9. A world that already holds them
+// plays the same in every session.
+void ApplyDataCorrections(GameState& state);
+
 // The start-up check: runs UpgradeData when the stored version differs from the
 // program's. Returns true when it ran.
 bool CheckDataVersion(GameState& state, SettingsStore& settings, const std::string& owner,

@@ -2,9 +2,11 @@
 // stairs and teleporters, the texts the script shows, and a walk from the
 // entrance that must reach every scripted square.
 #include <deque>
+#include <memory>
 #include <set>
 
 #include "check_world.h"
+#include "core/upgrade.h"
 #include "maze/event_squares.h"
 
 namespace zar::worldtext {
@@ -43,7 +45,7 @@ public:
         for (int floor = 1; floor <= 11; ++floor) {
             if (w_.floorOk[floor]) Cells(floor);
         }
-        Patch();
+        Corrections();
         Landings();
         Strings();
         Reach();
@@ -99,13 +101,39 @@ private:
 
     // The version upgrade writes walls 7 into floor 9 (16, 8) for one session;
     // the world must hold that value already so that both sessions agree.
-    void Patch() {
-        if (!w_.floorOk[9]) return;
-        if (Walls(9, 16, 8) != 7) {
-            At(9, 8,
-               Cell(16, 8) + ": walls " + N(Walls(9, 16, 8)) +
-                   "; the data upgrade sets 7 here (walls north, east and south) for the "
-                   "first session after an update, so the floor must hold 7 already");
+    // The start-up corrections change the world in memory for the first session after an
+    // update only; a world that already holds their values plays the same every session.
+    void Corrections() {
+        auto corrected = std::make_unique<GameState>(*w_.state);
+        ApplyDataCorrections(*corrected);
+        const char* const note = " (the start-up data corrections set it, so the world "
+                                 "must hold it already)";
+        if (w_.items.ok) {
+            for (size_t n = 0; n < s_.ItemCatalogue.size(); ++n) {
+                const ItemRecord& now = s_.ItemCatalogue[n];
+                const ItemRecord& then = corrected->ItemCatalogue[n];
+                if (now == then) continue;
+                auto field = [&](const char* name, long have, long want) {
+                    if (have == want) return;
+                    p_.Add(w_.items.file, w_.items.Line(static_cast<int>(n), name),
+                           "item " + N(static_cast<long long>(n)) + ": " + name + " " +
+                               N(have) + ", not " + N(want) + note);
+                };
+                field("EquipBitsB", now.EquipBitsB, then.EquipBitsB);
+                field("EquipBitsC", now.EquipBitsC, then.EquipBitsC);
+                field("IdentifyLevel", now.IdentifyLevel, then.IdentifyLevel);
+            }
+        }
+        for (int f = 1; f <= 11; ++f) {
+            if (!w_.floorOk[f]) continue;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    int have = Walls(f, x, y), want = corrected->MazeWalls.at(f, y, x);
+                    if (have != want) {
+                        At(f, y, Cell(x, y) + ": walls " + N(have) + ", not " + N(want) + note);
+                    }
+                }
+            }
         }
     }
 
