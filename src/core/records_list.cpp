@@ -34,7 +34,6 @@ const char* const kMonsterCatalogueFormat =
 
 const char* const kUnknown = "？？？？？？？？";
 constexpr int kHiddenItemKind = 128;  // items of this kind are never listed
-constexpr int kListedMonsters = 232;  // the monster catalogue ends here
 
 // "武器" .. "その他" for kinds 1..8; empty for any other code.
 std::string ItemKindName(int kind) {

@@ -23,6 +23,10 @@ constexpr int ItemCatalogue = 8;     // every item in catalogue order
 constexpr int MonsterCatalogue = 9;  // the monsters 1..232 in catalogue order
 }  // namespace records
 
+// The monster catalogue list ends at this number: a monster that can be met
+// needs a number up to it to be listed once it is killed.
+constexpr int kListedMonsters = 232;
+
 // Fills `table` and `total` with the list of `kind` (1..9). The tables are
 // sorted on working copies; the game state is not changed. Any other kind
 // leaves the table with its header only and the label empty.

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "check_world.h"
+#include "core/records_list.h"
 #include "core/text_format.h"
 #include "maze/event_squares.h"
 
@@ -32,7 +33,6 @@ const char* const kBook[2][7][3] = {
      {"ULUTEMA", "DETH", "ADEOSU"}},
 };
 
-constexpr int kLastMetMonster = 232;  // the monster catalogue list ends here
 constexpr int kMaxGroup = 9;          // acting members of one group
 constexpr int kMaxFloorRows = 100;    // random encounter rows one floor can hold
 constexpr int kClassBits = 1 | 2 | 4 | 8 | 16 | 128 | 256 | 512 | 1024;
@@ -371,11 +371,11 @@ private:
             for (int col = 3; col <= 6; ++col) {
                 int m = g.at(row, col);
                 if (m == 0) continue;
-                if (m < 0 || m > kLastMetMonster) {
+                if (m < 0 || m > kListedMonsters) {
                     Row(row, "c" + N(col) + ": monster " + N(m) +
                                  " cannot be met (monsters "
                                  "met are numbered 1.." +
-                                 N(kLastMetMonster) + ")");
+                                 N(kListedMonsters) + ")");
                 } else if (w_.monsters.ok && !MonsterExists(m)) {
                     Row(row, "c" + N(col) + ": monster " + N(m) + " does not exist");
                 } else if (w_.monsters.ok) {
