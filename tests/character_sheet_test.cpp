@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/text_format.h"
 #include "support/game_fixture.h"
 #include "ui/input.h"

@@ -12,7 +12,7 @@
 
 #include "core/cp932.h"
 #include "support/game_fixture.h"
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 
 namespace zar {
 namespace {

@@ -1,6 +1,6 @@
 // The maze script's table: which row fires where, and the script's own
 // soundness (squares inside the maze, stairs that lead back).
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 #include <gtest/gtest.h>
 

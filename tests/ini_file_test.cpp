@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/file_io.h"
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 #include "support/temp_folder.h"
-#include "ui/settings_store.h"
+#include "core/settings_store.h"
 
 namespace zar {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "core/text_format.h"

@@ -1,6 +1,7 @@
 // The party table, rebuilding the party from the roster, returning to town,
 // moving the party and loading a floor.
 #include "core/party.h"
+#include "screens/party_table.h"
 
 #include <gtest/gtest.h>
 

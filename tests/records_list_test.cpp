@@ -2,6 +2,7 @@
 // keys, the lists of items found and monsters killed with their totals, the two
 // catalogues with their hidden and unlisted entries, and the window shown.
 #include "core/records_list.h"
+#include "screens/rank_table.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "support/game_fixture.h"
 #include "ui/input.h"
 #include "ui/keys.h"

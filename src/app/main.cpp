@@ -19,7 +19,7 @@
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/sdl/sdl_media.h"
-#include "ui/settings_store.h"
+#include "core/settings_store.h"
 #include "ui/ui.h"
 
 namespace {

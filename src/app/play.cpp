@@ -5,9 +5,9 @@
 
 #include "camp/character_sheet.h"
 #include "camp/roster_screen.h"
-#include "core/context.h"
+#include "screens/context.h"
 #include "core/game.h"
-#include "core/title_screen.h"
+#include "screens/title_screen.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "town/castle_screen.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "ui/window.h"
 
 namespace zar {

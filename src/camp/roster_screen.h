@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "ui/window.h"
 
 namespace zar {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "camp/character_sheet.h"
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 #include "core/item_marks.h"
 #include "dialogs/dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "camp/character_sheet.h"
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 #include "dialogs/dialogs.h"
 #include "ui/keys.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "dialogs/dialogs.h"
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 
 namespace zar {
 

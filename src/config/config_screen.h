@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "music/music.h"
 #include "ui/window.h"
 

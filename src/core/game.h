@@ -11,7 +11,7 @@
 #include "core/data_files.h"
 #include "core/game_state.h"
 #include "core/random.h"
-#include "ui/settings_store.h"
+#include "core/settings_store.h"
 
 namespace zar {
 

@@ -4,51 +4,10 @@
 
 #include "core/quicksort.h"
 #include "core/rules.h"
-#include "music/music.h"
 
 namespace zar {
 
-const char* const kPartyGridFormat =
-    "|<NO|<Ｎａｍｅ                 |<Ｃｌａｓｓ  |>ＡＣ |>Ｈ・Ｐ  |>Ｓｔａｔｅ　";
-
-void SetupPartyGrid(ui::Grid& grid) {
-    ui::Font font = grid.font();
-    font.points = 10;
-    grid.SetFont(font);
-    grid.SetRedraw(false);
-    grid.SetRows(1);
-    grid.Clear();
-    grid.SetFormat(kPartyGridFormat);
-    grid.SetRedraw(true);
-}
-
-std::string PartyGridHitPoints(const CharacterRecord& c) {
-    const bool poisoned = (c.Status & status::Poisoned) != 0;
-    const char* mark = !poisoned && c.Regen > 0 ? "+" : poisoned && c.Regen < 1 ? "-" : " ";
-    return std::to_string(c.HP) + mark;
-}
-
-namespace {
-
-// Column 0 is the table's empty leading column; NO is column 1, the hit points
-// column 5 and the state column 6.
-void FillPartyRow(ui::Grid& grid, int row, int rosterIndex, const CharacterRecord& c) {
-    grid.SetCell(row, 1, std::to_string(row));
-    grid.SetCell(row, 2, c.Name);
-    grid.SetCell(row, 3, ClassLabel(c.Alignment, c.Class));
-    grid.SetCell(row, 4, std::to_string(c.AC));
-    grid.SetCell(row, 5, PartyGridHitPoints(c));
-    grid.SetCell(row, 6, c.Status != 0 ? StatusName(c.Status) : std::to_string(c.MaxHP));
-    grid.SetRowData(row, rosterIndex);
-}
-
-}  // namespace
-
-int RebuildParty(GameState& state, ui::Grid* grid, int floor, int group) {
-    if (grid) {
-        grid->SetRedraw(false);
-        grid->SetRows(1);
-    }
+int RebuildParty(GameState& state, int floor, int group) {
     for (int i = 1; i <= kMaxPartySize; ++i) state.Party[i] = 0;
 
     // The characters of this floor and group, at most six, in roster order.
@@ -66,16 +25,12 @@ int RebuildParty(GameState& state, ui::Grid* grid, int floor, int group) {
         if (t.record.Status & status::SortedBack) t.record.PartySlot = static_cast<int16_t>(++behind);
         taken.push_back(std::move(t));
     }
-    if (taken.empty()) {
-        if (grid) grid->SetRedraw(true);
-        return 0;
-    }
+    if (taken.empty()) return 0;
 
     const int count = static_cast<int>(taken.size());
     QuickSort(taken, 0, count - 1, [](const Taken& t) { return t.record.PartySlot; },
               SortOrder::Ascending);
 
-    if (grid) grid->SetRows(count + 1);
     for (int i = 1; i <= count; ++i) {
         Taken& t = taken[i - 1];
         t.record.PartySlot = static_cast<int16_t>(i);
@@ -83,17 +38,13 @@ int RebuildParty(GameState& state, ui::Grid* grid, int floor, int group) {
         // (the same as its Id whenever the roster is consistent).
         state.Roster[t.index] = t.record;
         state.Party[i] = static_cast<int16_t>(t.index);
-        if (grid) FillPartyRow(*grid, i, t.index, t.record);
     }
-    if (grid) grid->SetRedraw(true);
     return count;
 }
 
-void ReturnToTown(GameContext& ctx) {
-    GameState& s = ctx.state();
-    ui::Grid* grid = ctx.townPartyGrid;
+void BringPartyToTown(GameState& s) {
     s.PartyEffects = 0;
-    s.PartySize = RebuildParty(s, grid, -1, s.CurrentGroup);
+    s.PartySize = RebuildParty(s, -1, s.CurrentGroup);
     for (int p = 1; p <= s.PartyCount(); ++p) {
         CharacterRecord* c = s.Member(p);
         if (!c) continue;
@@ -104,13 +55,9 @@ void ReturnToTown(GameContext& ctx) {
         c->Status &= ~(status::Poisoned | status::Afraid);
         if (c->Status & status::CannotAct) c->LocFloor = 0;
     }
-    ctx.music.PlayScene(2);
-    ctx.game.Save();
-    s.PartySize = RebuildParty(s, grid, -1, s.CurrentGroup);
 }
 
-void MoveParty(GameContext& ctx, int floor, int x, int y) {
-    GameState& s = ctx.state();
+void MoveParty(GameState& s, int floor, int x, int y) {
     if (floor != s.Floor) {
         s.Floor = static_cast<int16_t>(floor);
         LoadFloor(s);
@@ -124,7 +71,6 @@ void MoveParty(GameContext& ctx, int floor, int x, int y) {
             c->LocY = static_cast<int16_t>(y);
         }
     }
-    if (ctx.drawMazeView) ctx.drawMazeView();
 }
 
 void LoadFloor(GameState& s) {

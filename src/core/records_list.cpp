@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/quicksort.h"
 #include "core/rules.h"
 #include "core/text_format.h"
-#include "dialogs/dialogs.h"
 
 namespace zar {
 
@@ -53,7 +53,7 @@ std::vector<int> SortedNumbers(int count, Key key) {
 
 // Kinds 1, 2, 3, 4 and 7: one row per roster position of the sorted copy that
 // holds a character; the other rows stay empty.
-void FillRoster(const GameState& s, ui::Grid& t, int kind) {
+void FillRoster(const GameState& s, Ranking& t, int kind) {
     auto value = [&](int index) -> int64_t {
         const CharacterRecord& c = s.Roster[index];
         switch (kind) {
@@ -74,62 +74,54 @@ void FillRoster(const GameState& s, ui::Grid& t, int kind) {
                          : kind == records::Level ? kLevelFormat
                          : kind == records::MaxHP ? kMaxHPFormat
                                                   : kCriticalsFormat;
-    t.SetFormat(format);
+    t.format = format;
     const bool byLevel = kind == records::Level || kind == records::Criticals;
     const std::vector<int> order = SortedNumbers(kRosterSize, value);
-    t.SetRows(kRosterSize + 1);
+    t.rows.resize(kRosterSize);
     for (int b = 1; b <= kRosterSize; ++b) {
         const CharacterRecord& c = s.Roster[order[b]];
         if (byLevel ? c.Level <= 0 : c.Id <= 0) continue;
-        t.SetCell(b, 0, std::to_string(c.Level));
-        t.SetCell(b, 1, c.Name);
-        t.SetCell(b, 2, ClassLabel(c.Alignment, c.Class));
-        if (kind != records::Level) t.SetCell(b, 3, std::to_string(value(order[b])));
+        RankingRow& row = t.rows[b - 1];
+        row = {std::to_string(c.Level), c.Name, ClassLabel(c.Alignment, c.Class)};
+        if (kind != records::Level) row.push_back(std::to_string(value(order[b])));
     }
 }
 
 // Kind 5: the items found at least once, most found first, and their total.
-void FillItemsFound(const GameState& s, ui::Grid& t, ui::Label& total) {
-    t.SetFormat(kItemsFoundFormat);
+void FillItemsFound(const GameState& s, Ranking& t) {
+    t.format = kItemsFoundFormat;
     const std::vector<int> order =
         SortedNumbers(kCatalogueSize, [&](int n) { return s.ItemCatalogue[n].FoundCount; });
-    t.SetRows(kCatalogueSize + 1);
     int64_t sum = 0;
-    int b = 1;
-    for (; b <= kCatalogueSize && s.ItemCatalogue[order[b]].FoundCount >= 1; ++b) {
+    for (int b = 1; b <= kCatalogueSize && s.ItemCatalogue[order[b]].FoundCount >= 1; ++b) {
         const ItemRecord& item = s.ItemCatalogue[order[b]];
-        t.SetCell(b, 0, item.Name);
-        t.SetCell(b, 1, ItemKindName(item.Kind));
-        t.SetCell(b, 2, std::to_string(item.FoundCount));
+        t.rows.push_back({item.Name, ItemKindName(item.Kind), std::to_string(item.FoundCount)});
         sum += item.FoundCount;
     }
-    t.SetRows(b);
-    total.SetCaption("今までに獲得したアイテムの数　" + WideNumber(sum));
+    t.total = "今までに獲得したアイテムの数　" + WideNumber(sum);
 }
 
 // Kind 6: the monsters killed at least once, most killed first, and their total.
-void FillMonstersKilled(const GameState& s, ui::Grid& t, ui::Label& total) {
-    t.SetFormat(kMonstersKilledFormat);
+void FillMonstersKilled(const GameState& s, Ranking& t) {
+    t.format = kMonstersKilledFormat;
     const std::vector<int> order =
         SortedNumbers(kCatalogueSize, [&](int n) { return s.MonsterCatalogue[n].KillCount; });
-    t.SetRows(kCatalogueSize + 1);
     int64_t sum = 0;
-    int b = 1;
-    for (; b <= kCatalogueSize && s.MonsterCatalogue[order[b]].KillCount >= 1; ++b) {
+    for (int b = 1; b <= kCatalogueSize && s.MonsterCatalogue[order[b]].KillCount >= 1; ++b) {
         const MonsterRecord& monster = s.MonsterCatalogue[order[b]];
-        t.SetCell(b, 0, monster.Name);
-        t.SetCell(b, 1, std::to_string(monster.KillCount));
+        t.rows.push_back({monster.Name, std::to_string(monster.KillCount)});
         sum += monster.KillCount;
     }
-    t.SetRows(b);
-    total.SetCaption("今までに倒したモンスターの数　" + WideNumber(sum));
+    t.total = "今までに倒したモンスターの数　" + WideNumber(sum);
 }
 
 // Kind 8: the catalogue from number 2 up to the first empty entry; what has
 // not been found yet shows question marks in place of its names.
-void FillItemCatalogue(const GameState& s, ui::Grid& t, ui::Label& total) {
-    t.SetFormat(kItemCatalogueFormat);
-    t.SetRows(kCatalogueSize + 1);
+void FillItemCatalogue(const GameState& s, Ranking& t) {
+    t.format = kItemCatalogueFormat;
+    // The list keeps a row for every catalogue number; those after the last
+    // listed item stay empty.
+    t.rows.resize(kCatalogueSize);
     int n = 0;
     int m = 0;
     for (int number = 2; number <= kCatalogueSize; ++number) {
@@ -139,19 +131,16 @@ void FillItemCatalogue(const GameState& s, ui::Grid& t, ui::Label& total) {
         ++n;
         const bool found = item.FoundCount >= 1;
         if (found) ++m;
-        t.SetCell(n, 0, found ? item.Name : kUnknown);
-        t.SetCell(n, 1, found ? item.UnknownName : kUnknown);
-        t.SetCell(n, 2, ItemKindName(item.Kind));
-        t.SetCell(n, 3, std::to_string(item.FoundCount));
+        t.rows[n - 1] = {found ? item.Name : kUnknown, found ? item.UnknownName : kUnknown,
+                         ItemKindName(item.Kind), std::to_string(item.FoundCount)};
     }
-    total.SetCaption("全" + WideNumber(n) + "種中  " + WideNumber(m) + "種ＧＥＴ   　　　残り" +
-                     WideNumber(n - m));
+    t.total = "全" + WideNumber(n) + "種中  " + WideNumber(m) + "種ＧＥＴ   　　　残り" +
+                     WideNumber(n - m);
 }
 
 // Kind 9: the monsters 1..232 that exist, unknown names for those never killed.
-void FillMonsterCatalogue(const GameState& s, ui::Grid& t, ui::Label& total) {
-    t.SetFormat(kMonsterCatalogueFormat);
-    t.SetRows(kListedMonsters + 1);
+void FillMonsterCatalogue(const GameState& s, Ranking& t) {
+    t.format = kMonsterCatalogueFormat;
     int n = 0;
     int m = 0;
     for (int number = 1; number <= kListedMonsters; ++number) {
@@ -160,54 +149,41 @@ void FillMonsterCatalogue(const GameState& s, ui::Grid& t, ui::Label& total) {
         ++n;
         const bool killed = monster.KillCount >= 1;
         if (killed) ++m;
-        t.SetCell(n, 0, killed ? monster.Name : kUnknown);
-        t.SetCell(n, 1, killed ? monster.UnknownName : kUnknown);
-        t.SetCell(n, 2, std::to_string(monster.KillCount));
+        t.rows.push_back({killed ? monster.Name : kUnknown, killed ? monster.UnknownName : kUnknown,
+                          std::to_string(monster.KillCount)});
     }
-    t.SetRows(n + 1);
-    total.SetCaption("全" + WideNumber(n) + "種中" + WideNumber(m) + "種倒打 　　　  残り" +
-                     WideNumber(n - m));
+    t.total = "全" + WideNumber(n) + "種中" + WideNumber(m) + "種倒打 　　　  残り" +
+                     WideNumber(n - m);
 }
 
 }  // namespace
 
-void FillRecords(const GameState& state, ui::Grid& table, ui::Label& total, int kind) {
-    table.SetRedraw(false);
-    const std::string header = table.format();
-    table.SetRows(2);
-    table.Clear();
-    total.SetCaption("");
+std::optional<Ranking> MakeRanking(const GameState& state, int kind) {
+    Ranking ranking;
     switch (kind) {
     case records::Marks:
     case records::Rip:
     case records::Level:
     case records::MaxHP:
     case records::Criticals:
-        FillRoster(state, table, kind);
+        FillRoster(state, ranking, kind);
         break;
     case records::ItemsFound:
-        FillItemsFound(state, table, total);
+        FillItemsFound(state, ranking);
         break;
     case records::MonstersKilled:
-        FillMonstersKilled(state, table, total);
+        FillMonstersKilled(state, ranking);
         break;
     case records::ItemCatalogue:
-        FillItemCatalogue(state, table, total);
+        FillItemCatalogue(state, ranking);
         break;
     case records::MonsterCatalogue:
-        FillMonsterCatalogue(state, table, total);
+        FillMonsterCatalogue(state, ranking);
         break;
-    default:  // no such list: the header alone
-        table.SetFormat(header);
-        table.SetRows(1);
-        break;
+    default:
+        return std::nullopt;
     }
-    table.SetRedraw(true);
-}
-
-void ShowRecords(GameContext& ctx, int kind) {
-    FillRecords(ctx.state(), ctx.dialogs.RankGrid(), ctx.dialogs.RankLabel(), kind);
-    ctx.dialogs.ShowRankWindow();
+    return ranking;
 }
 
 }  // namespace zar

@@ -1,12 +1,14 @@
 // The rank house's lists: five rankings of the roster (monsters killed, deaths,
 // level, maximum hit points, critical hits), the items found and the monsters
-// killed, and the two catalogues of what the player has met so far. Each is
-// drawn into the list window's table and label, then the window is shown.
+// killed, and the two catalogues of what the player has met so far, as rows of
+// texts for the list window's table and the line under it.
 #pragma once
 
-#include "core/context.h"
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/game_state.h"
-#include "ui/controls.h"
 
 namespace zar {
 
@@ -27,13 +29,19 @@ constexpr int MonsterCatalogue = 9;  // the monsters 1..232 in catalogue order
 // needs a number up to it to be listed once it is killed.
 constexpr int kListedMonsters = 232;
 
-// Fills `table` and `total` with the list of `kind` (1..9). The tables are
-// sorted on working copies; the game state is not changed. Any other kind
-// leaves the table with its header only and the label empty.
-void FillRecords(const GameState& state, ui::Grid& table, ui::Label& total, int kind);
+// One row of a list: its cells from the first column on; an empty row is a
+// blank line of the list.
+using RankingRow = std::vector<std::string>;
 
-// Fills the list window with the list of `kind` and shows it modally; returns
-// when the player closes it.
-void ShowRecords(GameContext& ctx, int kind);
+// A list as the list window shows it.
+struct Ranking {
+    std::string format;            // the table's format text (its header)
+    std::vector<RankingRow> rows;  // the rows under the header
+    std::string total;             // the line under the table, empty for the rankings
+};
+
+// The list of `kind` (1..9), or nothing for any other kind. The tables are
+// sorted on working copies; the game state is not changed.
+std::optional<Ranking> MakeRanking(const GameState& state, int kind);
 
 }  // namespace zar

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "ui/settings_store.h"
+#include "core/settings_store.h"
 
 namespace zar {
 

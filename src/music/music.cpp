@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "ui/controls.h"
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 #include "ui/window.h"
 
 namespace zar {

@@ -3,7 +3,7 @@
 // and ends the program.
 #pragma once
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "town/edge_of_town.h"
 #include "town/inn.h"
 #include "town/rank_house.h"

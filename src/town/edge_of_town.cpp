@@ -7,6 +7,7 @@
 #include "camp/roster_screen.h"
 #include "config/config_screen.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "dialogs/dialogs.h"

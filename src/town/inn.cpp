@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/strings.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"

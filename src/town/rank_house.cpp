@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/records_list.h"
+#include "screens/rank_table.h"
 #include "town/menu_keys.h"
 
 namespace zar {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 #include "core/strings.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "town/shop_rules.h"
 #include "ui/window.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 #include "core/item_marks.h"
 
 namespace zar {

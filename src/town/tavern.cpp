@@ -7,6 +7,7 @@
 
 #include "camp/roster_screen.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/strings.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"

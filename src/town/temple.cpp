@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "dialogs/dialogs.h"

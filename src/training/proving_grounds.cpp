@@ -5,6 +5,7 @@
 #include "camp/roster_screen.h"
 #include "core/cp932.h"
 #include "core/party.h"
+#include "screens/party_table.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "ui/keys.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "training/creation_rules.h"
 #include "ui/window.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "core/game.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"

@@ -1,7 +1,7 @@
 #include "check.h"
 
 #include "check_world.h"
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 namespace zar::worldtext {
 

@@ -7,7 +7,7 @@
 
 #include "check_world.h"
 #include "core/upgrade.h"
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 namespace zar::worldtext {
 

@@ -9,7 +9,7 @@
 #include "check_world.h"
 #include "core/records_list.h"
 #include "core/text_format.h"
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 namespace zar::worldtext {
 

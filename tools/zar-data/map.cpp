@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 namespace zar::worldtext {
 

@@ -1,4 +1,4 @@
-#include "core/title_screen.h"
+#include "screens/title_screen.h"
 
 #include "music/music.h"
 

@@ -1,4 +1,4 @@
-#include "ui/settings_store.h"
+#include "core/settings_store.h"
 
 #include <cstdlib>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "core/cp932.h"
 #include "core/user_folders.h"
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 
 namespace zar {
 

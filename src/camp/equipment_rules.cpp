@@ -1,4 +1,4 @@
-#include "camp/equipment.h"
+#include "camp/equipment_rules.h"
 
 #include <algorithm>
 #include <limits>

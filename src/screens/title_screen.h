@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/context.h"
+#include "screens/context.h"
 #include "ui/window.h"
 
 namespace zar {

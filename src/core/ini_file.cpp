@@ -1,4 +1,4 @@
-#include "ui/ini_file.h"
+#include "core/ini_file.h"
 
 #include "core/cp932.h"
 #include "core/file_io.h"

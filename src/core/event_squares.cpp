@@ -1,4 +1,4 @@
-#include "maze/event_squares.h"
+#include "core/event_squares.h"
 
 #include <algorithm>
 #include <set>

@@ -1,0 +1,2 @@
+// The toolkit reaching the music.
+#include "music/music.h"
