@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ TEST(Dialogs, QuestionsInBothBoxes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fight ? "fight: " : "town: ") + c.script);
         Session s(c.script, c.fight);
-        EXPECT_EQ(s.dialogs->OpenDialog("宿屋", "泊まりますか？", 3), c.answer);
+        EXPECT_EQ(s.dialogs->AskYesNo("宿屋", "泊まりますか？"), c.answer == std::string("-1"));
+        EXPECT_EQ(std::to_string(s.state->DialogResult), c.answer);
         EXPECT_FALSE(s.Win(c.fight ? "dlgInpBox2" : "dlgInpBox").visible());
     }
 }
@@ -82,33 +84,36 @@ TEST(Dialogs, InputAndMessageBoxes) {
         // Esc keeps the typed text in the town's box; the given text is selected
         // and typing replaces it.
         Session s("text abc\nkey Esc\ntext 名前\nkey Enter");
-        EXPECT_EQ(s.dialogs->OpenDialog("名前", "なまえは？", 1, "old"), "abc");
-        EXPECT_EQ(s.dialogs->OpenDialog("名前", "なまえは？", 1), "名前");
+        EXPECT_EQ(s.dialogs->AskText("名前", "なまえは？", "old"), "abc");
+        EXPECT_EQ(s.dialogs->AskText("名前", "なまえは？"), "名前");
         EXPECT_FALSE(s.Win("dlgInpBox").Find("lblYes")->visible());
     }
     {
         // Esc empties the field in the fight's box; Enter keeps it.
         Session s("text abc\nkey Esc\ntext def\nkey Enter", true);
-        EXPECT_EQ(s.dialogs->OpenDialog("", "呪文は？", 1), "");
-        EXPECT_EQ(s.dialogs->OpenDialog("", "呪文は？", 1), "def");
+        EXPECT_EQ(s.dialogs->AskText("", "呪文は？"), "");
+        EXPECT_EQ(s.dialogs->AskText("", "呪文は？"), "def");
     }
     {
-        // A message in town is closed by any typed key, whose code it returns.
+        // A message in town is closed by any typed key, whose code it keeps.
         Session s("key Shift\nkey A");
-        EXPECT_EQ(s.dialogs->OpenDialog("", "ようこそ", 2), "65");
+        s.dialogs->Tell("", "ようこそ");
+        EXPECT_EQ(s.state->DialogResult, 65);
     }
     {
         // In a fight only Backspace, Space, Enter and Esc close a message, and the
         // stored result is left alone.
         Session s("key A\nkey Space", true);
         s.state->DialogResult = 7;
-        EXPECT_EQ(s.dialogs->OpenDialog("", "オークが現れた", 2), "7");
+        s.dialogs->Tell("", "オークが現れた");
+        EXPECT_EQ(s.state->DialogResult, 7);
     }
 }
 
 TEST(Dialogs, FightBoxSavesOnCtrlAndSitsOverTheMaze) {
     Session s("key Ctrl\nkey Ctrl\nkey Space", true);
-    EXPECT_EQ(s.dialogs->OpenDialog("", "スライムを倒した", 2), "0");
+    s.dialogs->Tell("", "スライムを倒した");
+    EXPECT_EQ(s.state->DialogResult, 0);
     EXPECT_EQ(s.saves, 2);
     const ui::Rect& g = s.Win("dlgInpBox2").geometry();
     EXPECT_EQ(g.left, 1000 + (12000 - g.width) / 2);
@@ -117,7 +122,7 @@ TEST(Dialogs, FightBoxSavesOnCtrlAndSitsOverTheMaze) {
 
 TEST(Dialogs, MusicTimerRunsWhileABoxIsOpen) {
     Session s("wait 3000\nkey Enter");
-    s.dialogs->OpenDialog("", "?", 3);
+    s.dialogs->AskYesNo("", "?");
     EXPECT_EQ(s.musicTicks, 3);
     s.ui.Advance(5000);
     EXPECT_EQ(s.musicTicks, 3);  // not while hidden
@@ -146,11 +151,11 @@ void FillParty(GameState& state) {
 TEST(Dialogs, ChooserPicksOrBacksOut) {
     Session s("key Esc\nkey Down\nkey Enter\nclick lst 0\nkey Backspace");
     FillParty(*s.state);
-    EXPECT_EQ(s.dialogs->ChoosePartyMember("だれが？"), -1);
+    EXPECT_EQ(s.dialogs->ChooseMember("だれが？"), std::nullopt);
     EXPECT_EQ(s.state->PickedCharacter, -1);
-    EXPECT_EQ(s.dialogs->ChoosePartyMember("だれが？"), 9);
-    EXPECT_EQ(s.dialogs->ChoosePartyMember("だれが？"), 4);
-    EXPECT_EQ(s.dialogs->ChooseCharacter(0), -1);
+    EXPECT_EQ(s.dialogs->ChooseMember("だれが？"), 9);
+    EXPECT_EQ(s.dialogs->ChooseMember("だれが？"), 4);
+    EXPECT_EQ(s.dialogs->ChooseCharacter(ChooserForm::Narrow), std::nullopt);
 
     const auto& t = s.ui.transcript();
     ASSERT_EQ(t.size(), 4u);
@@ -165,18 +170,18 @@ TEST(Dialogs, ChooserPicksOrBacksOut) {
 TEST(Dialogs, WideChooserPreviewsBelongings) {
     Session s("key Esc\nkey Down\nkey Esc\nkey Esc\nkey Esc");
     FillParty(*s.state);
-    s.dialogs->ChooseCharacter(1);
+    s.dialogs->ChooseCharacter(ChooserForm::Wide);
     EXPECT_TRUE(s.Lines("frmSelectBox", "lstItem").empty());
     EXPECT_EQ(s.Ctl<ui::Label>("frmSelectBox", "lblmsgItem").caption(), "アリスの\n持ち物");
 
-    s.dialogs->ChooseCharacter(1);
+    s.dialogs->ChooseCharacter(ChooserForm::Wide);
     EXPECT_EQ(s.Lines("frmSelectBox", "lstItem"),
               (std::vector<std::string>{"01:- 剣？", "02:* 鎖かたびら"}));
 
     // The form stays as the last ChooseCharacter left it.
-    s.dialogs->ChoosePartyMember("だれが？");
+    s.dialogs->ChooseMember("だれが？");
     EXPECT_TRUE(s.Win("frmSelectBox").Find("lstItem")->visible());
-    s.dialogs->ChooseCharacter(0);
+    s.dialogs->ChooseCharacter(ChooserForm::Narrow);
     EXPECT_FALSE(s.Win("frmSelectBox").Find("lstItem")->visible());
 }
 
@@ -250,9 +255,9 @@ TEST_F(FileOpenTest, FileSystemLists) {
 
 TEST(Dialogs, TranscriptHoldsTheExchanges) {
     Session s("key Enter\ntext 12\nkey Enter\nkey Space");
-    s.dialogs->OpenDialog("寺院", "払いますか？", 3);
-    s.dialogs->OpenDialog("寺院", "いくら？", 1);
-    s.dialogs->OpenDialog("", "ありがとう", 2);
+    EXPECT_TRUE(s.dialogs->AskYesNo("寺院", "払いますか？"));
+    EXPECT_EQ(s.dialogs->AskText("寺院", "いくら？"), "12");
+    s.dialogs->Tell("", "ありがとう");
     const auto& t = s.ui.transcript();
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0].kind, "question");

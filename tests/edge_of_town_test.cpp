@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,10 @@ TEST(EdgeOfTown, RefusalsBeforeTheMaze) {
 
     Town unbuilt;
     int rosterShown = 0;
-    unbuilt.f.ctx.openRosterScreen = [&] { ++rosterShown; };
+    unbuilt.f.ctx.openRosterScreen = [&] {
+        ++rosterShown;
+        return std::optional<int>();
+    };
     unbuilt.Add(3, 4, 9);
     unbuilt.Open({1});
     unbuilt.Feed("key D\nkey O");
@@ -185,6 +189,7 @@ TEST(EdgeOfTown, ResumeOffersTheCharactersInTheMaze) {
         EXPECT_EQ(t.s.ScreenMode, 8);
         for (int i = 1; i <= t.s.TownListCount; ++i) offered.push_back(t.s.TownList[i]);
         t.s.CurrentGroup = 9;
+        return std::optional<int>();
     };
     t.Add(5, 1, 4);
     t.Add(3, 11, 6);

@@ -25,7 +25,7 @@ namespace {
 struct Town {
     explicit Town(const std::string& answers = "") : f(answers), sheet(f.ctx) {
         f.ctx.openCharacterSheet = [this] { sheet.Show(); };
-        f.ctx.openRosterScreen = [this] { OpenRosterScreen(f.ctx); };
+        f.ctx.openRosterScreen = [this] { return OpenRosterScreen(f.ctx); };
         f.music.MusicTable[kMusicTown] = "town.mid";
         f.music.MusicTable[kMusicTavern] = "tavern.mid";
         ItemRecord& sword = s.ItemCatalogue[1];

@@ -269,7 +269,7 @@ TEST(TrainingGrounds, CreateManageAndSave) {
     f.ctx.openCharacterSheet = [&] {
         sheets.emplace_back(f.state().SheetCharacter, f.state().ScreenMode);
     };
-    f.ctx.openRosterScreen = [&] { OpenRosterScreen(f.ctx); };
+    f.ctx.openRosterScreen = [&] { return OpenRosterScreen(f.ctx); };
     CastleScreen castle(f.ctx);
     castle.Open();
     f.backend.Run();

@@ -71,11 +71,11 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     hooks.combatScreen = [] { return static_cast<ui::Window*>(nullptr); };
     Dialogs dialogs(ui, game.state(), hooks);
     music.SetFileChooser([&](const std::string& pattern) { return dialogs.ChooseFile(pattern); });
-    game.SetTellPlayer([&](const std::string& text) { dialogs.OpenDialog("", text, 2); });
+    game.SetTellPlayer([&](const std::string& text) { dialogs.Tell("", text); });
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);
     ctx.openCharacterSheet = [&] { sheet.Show(); };
-    ctx.openRosterScreen = [&ctx] { OpenRosterScreen(ctx); };
+    ctx.openRosterScreen = [&ctx] { return OpenRosterScreen(ctx); };
 
     if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
 

@@ -534,7 +534,7 @@ void CharacterSheet::StepThroughParty(int direction) {
 // "S)呪文を唱える": the spell's name is asked for, the last one offered again.
 void CharacterSheet::CastFromPoints() {
     const std::string name =
-        ctx_.dialogs.OpenDialog("呪文を唱える", "呪文を入力して下さい", 1, lastSpell_);
+        ctx_.dialogs.AskText("呪文を唱える", "呪文を入力して下さい", lastSpell_);
     if (name.empty()) return;
     lastSpell_ = name;
     // FIXME: spells outside combat come with the spell routine, set through

@@ -187,9 +187,10 @@ void RosterScreen::Pick(int row) {
 
 void RosterScreen::Delete(int picked) {
     GameState& s = ctx_.state();
-    const std::string answer = ctx_.dialogs.OpenDialog(
-        "キャラクターの削除", s.Roster[picked].Name + "を削除します　よいですか？", 3);
-    if (answer != "-1") return;
+    if (!ctx_.dialogs.AskYesNo("キャラクターの削除",
+                               s.Roster[picked].Name + "を削除します　よいですか？")) {
+        return;
+    }
     s.Roster[picked] = s.Roster[0];
     ctx_.game.Save();
     Close();
@@ -208,14 +209,14 @@ bool RosterScreen::NameListed(const std::string& name) const {
 void RosterScreen::Rename(int picked) {
     GameState& s = ctx_.state();
     const std::string name =
-        ctx_.dialogs.OpenDialog("キャラクターの名前の変更", "新しい名前を入力して下さい", 1, "");
+        ctx_.dialogs.AskText("キャラクターの名前の変更", "新しい名前を入力して下さい", "");
     if (name.empty()) return;
     if (NameListed(name)) {
-        ctx_.dialogs.OpenDialog("", "同じ名前のキャラクターがいますよ", 2);
+        ctx_.dialogs.Tell("", "同じ名前のキャラクターがいますよ");
         return;
     }
     if (std::string refusal = NameRefusal(name); !refusal.empty()) {
-        ctx_.dialogs.OpenDialog("", refusal, 2);
+        ctx_.dialogs.Tell("", refusal);
         return;
     }
     s.Roster[picked].Name = name;
@@ -247,7 +248,7 @@ void RosterScreen::Join(int picked) {
 void RosterScreen::Resume(int picked) {
     GameState& s = ctx_.state();
     if (GroupAllDown(s, s.Roster[picked].GroupTag)) {
-        ctx_.dialogs.OpenDialog("", "そのパーティーは全滅しています", 2);
+        ctx_.dialogs.Tell("", "そのパーティーは全滅しています");
         return;
     }
     Close();
@@ -278,9 +279,13 @@ void RosterScreen::Move(int picked) {
     Draw();
 }
 
-void OpenRosterScreen(GameContext& ctx, RosterScreen::ResumeHook resume) {
+std::optional<int> OpenRosterScreen(GameContext& ctx, RosterScreen::ResumeHook resume) {
+    GameState& s = ctx.state();
+    s.PickedCharacter = 0;  // backing out leaves no pick
     RosterScreen screen(ctx, std::move(resume));
     screen.ShowModal();
+    if (s.PickedCharacter < 1 || s.PickedCharacter > kRosterSize) return std::nullopt;
+    return s.PickedCharacter;
 }
 
 }  // namespace zar

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "screens/context.h"
@@ -79,6 +80,8 @@ private:
 };
 
 // A fresh roster screen shown modally (what GameContext::openRosterScreen does).
-void OpenRosterScreen(GameContext& ctx, RosterScreen::ResumeHook resume = {});
+// Returns the roster index of the character picked last (PickedCharacter), or
+// nothing when the player left without picking one.
+std::optional<int> OpenRosterScreen(GameContext& ctx, RosterScreen::ResumeHook resume = {});
 
 }  // namespace zar

@@ -73,7 +73,7 @@ void CharacterSheet::ChooseEquipLine(int line) {
         if (item->PowerKind > 0) {
             const std::string question = "あなたは" + ShownItemName(*item, c->ItemFlags[place]) +
                                          "の\n真の力を解放しますか？";
-            if (ctx_.dialogs.OpenDialog("", question, 3) == "-1") {
+            if (ctx_.dialogs.AskYesNo("", question)) {
                 ApplyPower(ctx_.state(), *c, item->PowerKind, ctx_.game.rng());
                 if (BreaksOnRelease(*item, ctx_.game.rng())) {
                     Tell("", "壊れました");

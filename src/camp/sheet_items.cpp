@@ -33,7 +33,7 @@ constexpr const char* kWorn = "装備しています";
 }  // namespace
 
 void CharacterSheet::Tell(const std::string& title, const std::string& text) {
-    ctx_.dialogs.OpenDialog(title, text, 2);
+    ctx_.dialogs.Tell(title, text);
 }
 
 // Opens the list of belongings for choosing an item; handing over first asks
@@ -47,10 +47,10 @@ void CharacterSheet::BeginChoosing(ItemAction action) {
         return;
     }
     if (action == ItemAction::HandOver) {
-        const int picked = ctx_.dialogs.ChooseCharacter(1);
-        const CharacterRecord* receiver = ctx_.state().RosterEntry(picked);
-        if (picked < 1 || receiver == nullptr || receiver->Id <= 0) return;
-        receiver_ = picked;
+        const std::optional<int> picked = ctx_.dialogs.ChooseCharacter(ChooserForm::Wide);
+        const CharacterRecord* receiver = picked ? ctx_.state().RosterEntry(*picked) : nullptr;
+        if (receiver == nullptr || *picked < 1 || receiver->Id <= 0) return;
+        receiver_ = *picked;
     }
     action_ = action;
     fraTitle_.SetCaption(texts.title);

@@ -187,7 +187,7 @@ void ConfigScreen::Confirm() {
     if (problem.empty() && !ini->Save(path, &why)) problem = why;
     if (!problem.empty()) {
         // The choices stay on the screen: the player may try again or cancel.
-        ctx_.dialogs.OpenDialog("", "Zar.ini に保存できませんでした。\n（" + problem + "）", 2);
+        ctx_.dialogs.Tell("", "Zar.ini に保存できませんでした。\n（" + problem + "）");
         return;
     }
     for (const MusicScene& scene : kMusicScenes) {

@@ -54,14 +54,12 @@ Dialogs::Dialogs(ui::Ui& ui, GameState& state, DialogHooks hooks)
 
 Dialogs::~Dialogs() = default;
 
-std::string Dialogs::OpenDialog(const std::string& title, const std::string& message, int mode,
-                                const std::string& text) {
+std::string Dialogs::Open(const std::string& title, const std::string& message, Box kind,
+                          const std::string& text) {
     using dialogs::BoxMode;
-    // Any mode but input and question is a plain message, so that the box can
-    // always be closed.
-    const BoxMode boxMode = mode == 1   ? BoxMode::Input
-                            : mode == 3 ? BoxMode::Question
-                                        : BoxMode::Message;
+    const BoxMode boxMode = kind == Box::Input      ? BoxMode::Input
+                            : kind == Box::Question ? BoxMode::Question
+                                                    : BoxMode::Message;
     ui::Window* fight = impl_->hooks.combatScreen ? impl_->hooks.combatScreen() : nullptr;
     dialogs::MessageBox* box = &impl_->inpBox;
     if (fight != nullptr) {
@@ -71,22 +69,36 @@ std::string Dialogs::OpenDialog(const std::string& title, const std::string& mes
         box->Move(over.left + (over.width - g.width) / 2, over.top + 500, g.width, g.height);
     }
     std::string answer = box->Ask(title, message, boxMode, text);
-    const char* kind = boxMode == BoxMode::Input      ? "input"
-                       : boxMode == BoxMode::Question ? "question"
-                                                      : "message";
-    impl_->ui.AddTranscript({kind, title, message, answer});
+    const char* entry = kind == Box::Input      ? "input"
+                        : kind == Box::Question ? "question"
+                                                : "message";
+    impl_->ui.AddTranscript({entry, title, message, answer});
     return answer;
 }
 
-int Dialogs::ChoosePartyMember(const std::string& prompt) {
+void Dialogs::Tell(const std::string& title, const std::string& message) {
+    Open(title, message, Box::Message, "");
+}
+
+bool Dialogs::AskYesNo(const std::string& title, const std::string& question) {
+    return Open(title, question, Box::Question, "") == "-1";
+}
+
+std::string Dialogs::AskText(const std::string& title, const std::string& message,
+                             const std::string& text) {
+    return Open(title, message, Box::Input, text);
+}
+
+std::optional<int> Dialogs::ChooseMember(const std::string& prompt) {
     const int picked = impl_->selectBox.Choose(prompt);
     impl_->ui.AddTranscript({"choice", "", prompt, impl_->selectBox.pickedName()});
+    if (picked < 0) return std::nullopt;
     return picked;
 }
 
-int Dialogs::ChooseCharacter(int mode) {
-    impl_->selectBox.SetWide(mode == 1);
-    return ChoosePartyMember("キャラクターを選んでください");
+std::optional<int> Dialogs::ChooseCharacter(ChooserForm form) {
+    impl_->selectBox.SetWide(form == ChooserForm::Wide);
+    return ChooseMember("キャラクターを選んでください");
 }
 
 ui::Grid& Dialogs::RankGrid() { return impl_->rank.grdCharacter; }

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/game_state.h"
+#include "core/teller.h"
 #include "ui/ui.h"
 
 namespace zar {
@@ -24,24 +26,32 @@ struct DialogHooks {
     std::function<ui::Window*()> combatScreen;
 };
 
-class Dialogs {
+// The select box's two forms: wide with the highlighted member's belongings
+// beside the list, or narrow without them.
+enum class ChooserForm { Narrow, Wide };
+
+// The dialogs answer the game's questions. Every exchange is added to the
+// transcript ("message", "question", "input" or "choice").
+class Dialogs : public Teller {
 public:
     Dialogs(ui::Ui& ui, GameState& state, DialogHooks hooks);
-    ~Dialogs();
+    ~Dialogs() override;
 
-    // Tells (mode 2), asks yes/no (mode 3; the answer "-1" is yes, "0" no) or
-    // asks for text (mode 1, the field holding `text`, all selected); any other
-    // mode tells, as mode 2. Returns the text typed, or DialogResult as text.
-    // Adds the exchange to the transcript ("message", "question" or "input").
-    std::string OpenDialog(const std::string& title, const std::string& message, int mode,
-                           const std::string& text = "");
-
-    // The party members to choose from, with a prompt; returns the roster index
-    // chosen, or -1 when the player backs out (also PickedCharacter).
-    int ChoosePartyMember(const std::string& prompt);
-    // The same with "キャラクターを選んでください"; mode 1 the wide form with the
-    // belongings of the highlighted member beside the list.
-    int ChooseCharacter(int mode);
+    // A message box. In town any key closes it, and DialogResult keeps the code
+    // of the last key that went down; in a fight it is the fight's box over the
+    // maze screen.
+    void Tell(const std::string& title, const std::string& message) override;
+    // A question with yes and no; DialogResult is -1 for yes, 0 for no.
+    bool AskYesNo(const std::string& title, const std::string& question) override;
+    // A text field holding `text`, all selected.
+    std::string AskText(const std::string& title, const std::string& message,
+                        const std::string& text = "") override;
+    // The party members to choose from, with a prompt, in whichever form the last
+    // ChooseCharacter left the select box. PickedCharacter holds the pick, -1
+    // when the player backs out.
+    std::optional<int> ChooseMember(const std::string& prompt) override;
+    // The same with "キャラクターを選んでください", in the given form.
+    std::optional<int> ChooseCharacter(ChooserForm form);
 
     // The list window of the rank house: its grid and label, filled by the
     // caller, then shown modally by ShowRankWindow().
@@ -56,6 +66,12 @@ public:
     const std::string& chosenFilePath() const;
 
 private:
+    enum class Box { Message, Question, Input };
+    // Shows the box and returns its answer: the field's text for an input,
+    // else DialogResult as text.
+    std::string Open(const std::string& title, const std::string& message, Box box,
+                     const std::string& text);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "core/game.h"
 #include "ui/ui.h"
@@ -29,8 +30,9 @@ struct GameContext {
     // (set when the sheet is built).
     std::function<void()> openCharacterSheet;
     // Shows the roster screen modally in ScreenMode over TownList (a new
-    // screen every time); PickedCharacter holds the pick, 0 for "戻る".
-    std::function<void()> openRosterScreen;
+    // screen every time); returns the roster index picked, nothing for "戻る"
+    // or backing out.
+    std::function<std::optional<int>()> openRosterScreen;
 
     GameState& state() { return game.state(); }
 };

@@ -85,7 +85,7 @@ void EdgeOfTown::Place(const ui::Rect& frame) {
                         std::max(frame.height - 420, 600));
 }
 
-void EdgeOfTown::Tell(const std::string& text) { ctx_.dialogs.OpenDialog("", text, 2); }
+void EdgeOfTown::Tell(const std::string& text) { ctx_.dialogs.Tell("", text); }
 
 void EdgeOfTown::Perform(int index) {
     switch (index) {

@@ -64,7 +64,7 @@ void Inn::Place(const ui::Rect& frame) {
 }
 
 void Inn::Tell(const std::string& title, const std::string& text) {
-    ctx_.dialogs.OpenDialog(title, text, 2);
+    ctx_.dialogs.Tell(title, text);
 }
 
 void Inn::GridPicked(int row) {
@@ -110,7 +110,7 @@ void Inn::Stay(int room) {
         SpendNight(*guest);
     } else {
         const double value =
-            NumericValue(ctx_.dialogs.OpenDialog(r.name, "何週間宿泊しますか?", 1));
+            NumericValue(ctx_.dialogs.AskText(r.name, "何週間宿泊しますか?"));
         const int32_t weeks = value >= 1 && value <= kInnMostWeeks ? WholeWeeks(value) : 0;
         if (value > kInnMostWeeks || (weeks > 0 && StayOverflows(*guest, r, weeks))) {
             Tell(StringTable(kHost), r.refusal);

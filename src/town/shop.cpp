@@ -74,7 +74,7 @@ Shop::Shop(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid, ui::Label&
 
 bool Shop::Open() {
     if (ctx_.state().PartyCount() == 0 || grid_.rows() <= 1) {
-        ctx_.dialogs.OpenDialog("", StringTable(kNoParty), 2);
+        ctx_.dialogs.Tell("", StringTable(kNoParty));
         return false;
     }
     Leave();
@@ -100,7 +100,7 @@ std::string Shop::Greeting() {
 }
 
 void Shop::Tell(const std::string& text) {
-    ctx_.dialogs.OpenDialog(StringTable(kShopkeeper), text, 2);
+    ctx_.dialogs.Tell(StringTable(kShopkeeper), text);
 }
 
 void Shop::GridPicked(int row) {

@@ -83,7 +83,7 @@ void Tavern::Place(const ui::Rect& frame) {
 }
 
 void Tavern::Tell(const std::string& title, const std::string& text) {
-    ctx_.dialogs.OpenDialog(title, text, 2);
+    ctx_.dialogs.Tell(title, text);
 }
 
 void Tavern::Perform(int index) {

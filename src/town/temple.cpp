@@ -96,7 +96,7 @@ bool Temple::Showing() const { return grdTemple_.visible(); }
 void Temple::Place(const ui::Rect& area) { grdTemple_.Move(area); }
 
 void Temple::Tell(const std::string& title, const std::string& text) {
-    ctx_.dialogs.OpenDialog(title, text, 2);
+    ctx_.dialogs.Tell(title, text);
 }
 
 bool Temple::Open() {

@@ -261,7 +261,7 @@ void ProvingGrounds::Leave() {
 
 void ProvingGrounds::StartCreation() {
     if (CharacterCount(ctx_.state()) >= kRosterSize) {
-        ctx_.dialogs.OpenDialog("", "これ以上作れませんよ", 2);
+        ctx_.dialogs.Tell("", "これ以上作れませんよ");
         return;
     }
     fraProvingGrounds_.SetVisible(false);
@@ -290,7 +290,7 @@ void ProvingGrounds::NameEntered() {
     // A name the data file cannot hold is refused before anything else; the
     // player types another.
     if (std::string refusal = NameRefusal(typed); !refusal.empty()) {
-        ctx_.dialogs.OpenDialog("", refusal, 2);
+        ctx_.dialogs.Tell("", refusal);
         window_.SetFocus(&txtName_);
         txtName_.SetText("");
         return;
@@ -416,7 +416,7 @@ void ProvingGrounds::Stored() {
     GameState& s = ctx_.state();
     const int slot = FreeRosterSlot(s);
     if (slot == 0) {  // the roster filled up meanwhile
-        ctx_.dialogs.OpenDialog("", "これ以上作れませんよ", 2);
+        ctx_.dialogs.Tell("", "これ以上作れませんよ");
         return;
     }
     s.Roster[slot] = NewCharacter(s.Roster[0], slot, choice_, ctx_.game.rng());
@@ -455,18 +455,16 @@ bool ProvingGrounds::ListRoster(bool mustBeFree, int least, const char* title,
     }
     s.TownListCount = static_cast<int16_t>(n);
     if (n >= least) return true;
-    ctx_.dialogs.OpenDialog(title, refusal, 2);
+    ctx_.dialogs.Tell(title, refusal);
     return false;
 }
 
-void ProvingGrounds::OpenRoster(int mode) {
+std::optional<int> ProvingGrounds::OpenRoster(int mode) {
     ctx_.state().ScreenMode = static_cast<int16_t>(mode);
-    if (ctx_.openRosterScreen) {
-        ctx_.openRosterScreen();
-    } else {
-        OpenRosterScreen(ctx_);
-    }
+    std::optional<int> picked =
+        ctx_.openRosterScreen ? ctx_.openRosterScreen() : OpenRosterScreen(ctx_);
     window_.SetFocus(&lstProvingGrounds_);
+    return picked;
 }
 
 void ProvingGrounds::View() {
@@ -497,14 +495,12 @@ void ProvingGrounds::Rename() {
 void ProvingGrounds::StartClassChange() {
     GameState& s = ctx_.state();
     if (!ListRoster(true, 1, "職業を変える", "キャラクターはいません")) return;
-    // Backing out of the roster screen leaves no pick.
-    s.PickedCharacter = 0;
-    OpenRoster(rostermode::ClassChange);
-    const int picked = s.PickedCharacter;
-    if (picked < 1 || picked > kRosterSize || s.Roster[picked].Id < 1) return;
+    const std::optional<int> chosen = OpenRoster(rostermode::ClassChange);
+    if (!chosen || s.Roster[*chosen].Id < 1) return;
+    const int picked = *chosen;
     const std::vector<int16_t> options = ClassChangeOptions(s.Roster[picked]);
     if (options.empty()) {
-        ctx_.dialogs.OpenDialog("", "転職できる職業がありません", 2);
+        ctx_.dialogs.Tell("", "転職できる職業がありません");
         return;
     }
     changing_ = picked;
@@ -528,15 +524,15 @@ void ProvingGrounds::ClassChangeChosen() {
         return;
     }
     if (code == c.Class) {
-        ctx_.dialogs.OpenDialog("", "同じ職業にはなれませんよ", 2);
+        ctx_.dialogs.Tell("", "同じ職業にはなれませんよ");
         EndClassChange();
         return;
     }
     const std::string name = ClassName(code);
-    if (ctx_.dialogs.OpenDialog("転職", c.Name + "は\n" + name + "に転職しますか？", 3) == "-1") {
+    if (ctx_.dialogs.AskYesNo("転職", c.Name + "は\n" + name + "に転職しますか？")) {
         ChangeClass(s, c, code, ctx_.game.rng());
         ctx_.game.Save();
-        ctx_.dialogs.OpenDialog("", name + "に転職しました", 2);
+        ctx_.dialogs.Tell("", name + "に転職しました");
     }
     EndClassChange();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "screens/context.h"
@@ -49,7 +50,8 @@ private:
     // Roster operations.
     bool ListRoster(bool mustBeFree, int least, const char* title, const char* refusal);
     void ClearFreeSlots();
-    void OpenRoster(int mode);
+    // The roster screen in `mode`; the character picked, if any.
+    std::optional<int> OpenRoster(int mode);
     void View();
     void Delete();
     void Reorder();

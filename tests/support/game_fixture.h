@@ -27,7 +27,7 @@ struct GameFixture {
           ctx{game, ui, music, dialogs} {
         std::filesystem::create_directories(temp / "game");
         music.SetFileChooser([this](const std::string& p) { return dialogs.ChooseFile(p); });
-        game.SetTellPlayer([this](const std::string& text) { dialogs.OpenDialog("", text, 2); });
+        game.SetTellPlayer([this](const std::string& text) { dialogs.Tell("", text); });
     }
 
     GameState& state() { return game.state(); }
