@@ -35,19 +35,6 @@ constexpr int kLineHeight = 330;
 constexpr int kBookLevels = 7;
 constexpr int kBookSlots = 3;
 
-// The entries of the command list.
-constexpr const char* kCast = "S)呪文を唱える";
-constexpr const char* kEquip = "E)装備";
-constexpr const char* kHandOver = "T)渡す";
-constexpr const char* kUse = "U)使う";
-constexpr const char* kGather = "P)お金を集める";
-constexpr const char* kDrop = "D)捨てる";
-constexpr const char* kIdentify = "I)識別する";
-constexpr const char* kNext = "N)次へ";
-constexpr const char* kPrevious = "B)前へ";
-constexpr const char* kReadBook = "R)呪文書を読む";
-constexpr const char* kBack = "L)戻る";
-
 // ScreenMode values the sheet tells apart.
 constexpr int kModeTown = 2;
 constexpr int kModeCamp = 3;
@@ -351,25 +338,50 @@ void CharacterSheet::FillItems() {
     }
 }
 
+// The command list's entries: hot key, text, action. The list shows some of
+// them, by their keys, and each line carries its entry's place here.
+struct CharacterSheet::Command {
+    char key;
+    const char* text;
+    void (*action)(CharacterSheet&);
+};
+
+const CharacterSheet::Command CharacterSheet::kCommands[] = {
+    {'S', "S)呪文を唱える", [](CharacterSheet& s) { s.CastFromPoints(); }},
+    {'E', "E)装備", [](CharacterSheet& s) { s.BeginEquipping(); }},
+    {'T', "T)渡す", [](CharacterSheet& s) { s.BeginChoosing(ItemAction::HandOver); }},
+    {'U', "U)使う", [](CharacterSheet& s) { s.BeginChoosing(ItemAction::Use); }},
+    {'P', "P)お金を集める", [](CharacterSheet& s) { s.GatherPartyGold(); }},
+    {'D', "D)捨てる", [](CharacterSheet& s) { s.BeginChoosing(ItemAction::Drop); }},
+    {'I', "I)識別する", [](CharacterSheet& s) { s.BeginChoosing(ItemAction::Identify); }},
+    {'N', "N)次へ", [](CharacterSheet& s) { s.StepThroughParty(+1); }},
+    {'B', "B)前へ", [](CharacterSheet& s) { s.StepThroughParty(-1); }},
+    {'R', "R)呪文書を読む", [](CharacterSheet& s) { s.ShowSpellBook(); }},
+    {'L', "L)戻る", [](CharacterSheet& s) { s.Leave(); }},
+};
+
 void CharacterSheet::ListCommands() {
     lstCommand_.Clear();
     const CharacterRecord* c = Character();
     if (c == nullptr) return;
-    std::vector<const char*> entries;
+    std::string keys;
     const int mode = ctx_.state().ScreenMode;
     if (mode == kModeTown) {
-        entries = {kEquip, kHandOver, kGather, kDrop, kNext, kPrevious, kReadBook, kBack};
+        keys = "ETPDNBRL";
     } else if (mode == kModeCamp && (c->Status & status::CannotAct) != 0) {
-        entries = {kHandOver, kGather, kReadBook, kBack};
+        keys = "TPRL";
     } else if (mode == kModeCamp) {
-        entries = {kCast, kEquip, kHandOver, kUse, kGather, kDrop};
-        if (c->Class == cls::Sage && (c->Status & kNoIdentifying) == 0)
-            entries.push_back(kIdentify);
-        entries.insert(entries.end(), {kNext, kPrevious, kReadBook, kBack});
+        keys = "SETUPD";
+        if (c->Class == cls::Sage && (c->Status & kNoIdentifying) == 0) keys += 'I';
+        keys += "NBRL";
     } else {
-        entries = {kReadBook, kBack};
+        keys = "RL";
     }
-    for (const char* entry : entries) lstCommand_.AddItem(entry);
+    for (const char key : keys) {
+        for (size_t i = 0; i < std::size(kCommands); ++i) {
+            if (kCommands[i].key == key) lstCommand_.AddItem(kCommands[i].text, static_cast<int>(i));
+        }
+    }
 }
 
 // Each label's caption is the name of the spell at that school, level and
@@ -428,8 +440,8 @@ void CharacterSheet::HideSpellBook() {
 
 void CharacterSheet::FocusCommands() { window_.SetFocus(&lstCommand_); }
 
-// A letter selects the entry it starts and carries it out; a letter whose entry
-// is not in the list does nothing. L leaves.
+// A letter selects the entry it belongs to and carries it out; a letter whose
+// entry is not in the list does nothing. L leaves.
 void CharacterSheet::CommandKeyDown(ui::KeyEvent& e) {
     if (e.code < ui::key::A || e.code > ui::key::A + 25) return;
     const char letter = static_cast<char>(e.code);
@@ -437,16 +449,21 @@ void CharacterSheet::CommandKeyDown(ui::KeyEvent& e) {
         Leave();
         return;
     }
-    static const std::string kHotKeys = "ETPDSUIRNB";
-    if (kHotKeys.find(letter) == std::string::npos) return;
     for (int i = 0; i < lstCommand_.count(); ++i) {
-        const std::string& text = lstCommand_.ItemText(i);
-        if (text.size() >= 2 && text[0] == letter && text[1] == ')') {
+        const Command* command = CommandAt(i);
+        if (command != nullptr && command->key == letter) {
             lstCommand_.SetListIndex(i);
             Perform(i);
             return;
         }
     }
+}
+
+const CharacterSheet::Command* CharacterSheet::CommandAt(int index) const {
+    if (index < 0 || index >= lstCommand_.count()) return nullptr;
+    const int entry = lstCommand_.ItemData(index);
+    if (entry < 0 || entry >= static_cast<int>(std::size(kCommands))) return nullptr;
+    return &kCommands[entry];
 }
 
 void CharacterSheet::CommandKeyPress(ui::CharEvent& e) {
@@ -460,45 +477,9 @@ void CharacterSheet::CommandKeyPress(ui::CharEvent& e) {
 }
 
 void CharacterSheet::Perform(int index) {
-    const std::string& entry = lstCommand_.ItemText(index);
-    if (entry.empty() || Character() == nullptr) return;
-    switch (entry[0]) {
-    case 'E':
-        BeginEquipping();
-        break;
-    case 'T':
-        BeginChoosing(ItemAction::HandOver);
-        break;
-    case 'P':
-        GatherPartyGold();
-        break;
-    case 'D':
-        BeginChoosing(ItemAction::Drop);
-        break;
-    case 'U':
-        BeginChoosing(ItemAction::Use);
-        break;
-    case 'I':
-        BeginChoosing(ItemAction::Identify);
-        break;
-    case 'S':
-        CastFromPoints();
-        break;
-    case 'R':
-        ShowSpellBook();
-        break;
-    case 'N':
-        StepThroughParty(+1);
-        break;
-    case 'B':
-        StepThroughParty(-1);
-        break;
-    case 'L':
-        Leave();
-        break;
-    default:
-        break;
-    }
+    const Command* command = CommandAt(index);
+    if (command == nullptr || Character() == nullptr) return;
+    command->action(*this);
 }
 
 void CharacterSheet::Hide() {

@@ -62,6 +62,10 @@ private:
     void CommandKeyDown(ui::KeyEvent& e);
     void CommandKeyPress(ui::CharEvent& e);
     void Perform(int index);
+    struct Command;
+    static const Command kCommands[];
+    // The entry of the command list's line `index`, or null.
+    const Command* CommandAt(int index) const;
     // Saves and hides the sheet.
     void Leave();
     void StepThroughParty(int direction);
