@@ -47,5 +47,35 @@ TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
     EXPECT_NE(told[1].find("保存できませんでした"), std::string::npos);
 }
 
+// A damaged ZAR1.DAT that cannot be copied aside: saving waits until the copy
+// can be made during the same game, then makes it first.
+TEST(Game, WaitsForACopyOfAnUnreadFileBeforeSaving) {
+    testing::TempFolder temp;
+    const fs::path game = temp / "game";
+    fs::create_directories(game);
+    auto world = std::make_unique<GameState>();
+    testing::FillSampleWorld(*world, 2);
+    const std::string cut = EncodeZar1(*world).substr(0, 5000);
+    testing::WriteBytes(game / "ZAR1.DAT", cut);
+    fs::create_symlink(temp / "missing" / "copy", game / "ZAR1.DAT.damaged-1");
+
+    std::vector<std::string> told;
+    Game g(game, SettingsStore(temp / "config"), 1);
+    g.SetTellPlayer([&](const std::string& text) { told.push_back(text); });
+    g.Load();
+    EXPECT_FALSE(g.Save());
+    EXPECT_FALSE(g.Save());
+    EXPECT_EQ(testing::ReadBytes(game / "ZAR1.DAT"), cut);
+    EXPECT_FALSE(fs::exists(game / "ZAR1.DAT.bak"));
+    ASSERT_EQ(told.size(), 3u);
+
+    fs::remove(game / "ZAR1.DAT.damaged-1");
+    EXPECT_TRUE(g.Save());
+    EXPECT_EQ(testing::ReadBytes(game / "ZAR1.DAT.damaged-1"), cut);
+    EXPECT_NE(testing::ReadBytes(game / "ZAR1.DAT"), cut);
+    EXPECT_TRUE(g.Save());
+    EXPECT_EQ(told.size(), 4u);  // the copy is told once
+}
+
 }  // namespace
 }  // namespace zar

@@ -38,6 +38,9 @@ public:
     LoadReport Load();
 
     // Saves ZAR1.DAT. A save that fails is told to the player; returns false.
+    // A ZAR1.DAT that could not be read whole at loading, and could not be
+    // copied aside either, is never overwritten: each save first tries the copy
+    // again (or finds the file gone), and refuses while it cannot.
     bool Save();
 
 private:
@@ -46,6 +49,8 @@ private:
     std::filesystem::path folder_;
     SettingsStore settings_;
     std::function<void(const std::string&)> tell_;
+    // The unread ZAR1.DAT that has no copy aside yet: saving waits for one.
+    bool playerFileUnsafe_ = false;
 };
 
 // The per-user game folder: $XDG_DATA_HOME/zar, or ~/.local/share/zar.

@@ -1,0 +1,113 @@
+// Faults a player meets before the maze, played by the real program headless:
+// a player file that could neither be read whole nor copied aside is never
+// overwritten, and the maze's two entrances say that the maze is not there yet.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/data_files.h"
+#include "support/temp_folder.h"
+
+namespace zar {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder built from tests/data/town_dialogs (アルフ and ベラ), played by
+// the program with a script; the transcript's texts by kind.
+struct RealGame {
+    RealGame() {
+        const std::string build = std::string("'") + ZAR_DATA_TOOL + "' build '" +
+                                  (fs::path(ZAR_SOURCE_DIR) / "tests/data/town_dialogs").string() +
+                                  "' '" + game.string() + "'";
+        EXPECT_EQ(std::system(build.c_str()), 0) << build;
+    }
+
+    // Runs the game on `script`; returns its exit status.
+    int Play(const std::string& script) {
+        const fs::path file = temp / "script.txt";
+        testing::WriteBytes(file, script);
+        const fs::path transcript = temp / "transcript.jsonl";
+        fs::remove(transcript);
+        const std::string play =
+            "XDG_CONFIG_HOME='" + temp.path().string() + "' XDG_DATA_HOME='" +
+            (temp / "data").string() + "' '" + ZAR_GAME_PROGRAM + "' --headless --script '" +
+            file.string() + "' --transcript '" + transcript.string() + "' --game-dir '" +
+            game.string() + "' 2>/dev/null";
+        const int status = std::system(play.c_str());
+        told.clear();
+        std::ifstream in(transcript);
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            told.push_back(e["kind"].get<std::string>() + ":" + e["text"].get<std::string>());
+        }
+        return status;
+    }
+
+    testing::TempFolder temp;
+    fs::path game = temp / "game";
+    std::vector<std::string> told;
+};
+
+bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A cut-short ZAR1.DAT whose copy aside cannot be made (the copy's name leads
+// into a folder that does not exist): the start says so, every save is refused
+// and the file keeps its bytes. Once the copy can be made, saving goes on.
+TEST(RealProgram, AnUnreadPlayerFileWithoutACopyIsNeverOverwritten) {
+    RealGame g;
+    const fs::path player = g.game / kPlayerFileName;
+    const std::string cut = testing::ReadBytes(player).substr(0, 1000);
+    testing::WriteBytes(player, cut);
+    fs::create_symlink(g.temp / "no-such-folder" / "copy", g.game / "ZAR1.DAT.damaged-1");
+
+    // アルフ, read whole, joins the party; closing the town saves.
+    ASSERT_EQ(g.Play("key Space\nkey Enter\nwait 500\nkey K\nkey A\nkey Enter\nkey Enter\n"
+                     "key Enter\nkey C\nclose frmCastle\nkey Enter\n"),
+              0);
+    ASSERT_GE(g.told.size(), 2u);
+    EXPECT_TRUE(Holds(g.told[0], "元のファイルを残せませんでした")) << g.told[0];
+    EXPECT_TRUE(Holds(g.told[0], "上書きしません")) << g.told[0];
+    EXPECT_TRUE(Holds(g.told[1], "保存しませんでした")) << g.told[1];
+    EXPECT_EQ(testing::ReadBytes(player), cut);
+
+    // The player removes what stood in the way: the next start copies the file
+    // aside and saves.
+    fs::remove(g.game / "ZAR1.DAT.damaged-1");
+    ASSERT_EQ(g.Play("key Space\nkey Enter\nwait 500\n"), 0);
+    EXPECT_EQ(testing::ReadBytes(g.game / "ZAR1.DAT.damaged-1"), cut);
+    EXPECT_NE(testing::ReadBytes(player), cut);
+}
+
+// With a party, "D)洞 窟 へ 潜 る" and, with a character in the maze,
+// "O)冒 険 の 再 開" tell the player that the maze is not there yet; nobody moves.
+TEST(RealProgram, TheMazeEntrancesSayTheMazeIsNotThereYet) {
+    RealGame g;
+    {
+        GameState s;
+        const fs::path player = g.game / kPlayerFileName;
+        ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), s).complete);
+        s.Roster[2].LocFloor = 3;  // ベラ waits on floor 3
+        s.Roster[2].GroupTag = 4;
+        testing::WriteBytes(player, EncodeZar1(s));
+    }
+    ASSERT_EQ(g.Play("key Space\nwait 500\nkey K\nkey A\nkey Enter\nkey Enter\nkey C\n"
+                     "key E\nkey D\nkey Enter\nkey O\nkey Enter\nkey C\n"),
+              0);
+    const std::string noMaze = "message:迷宮はまだ工事中です\n（この版では洞窟に潜れません）";
+    EXPECT_EQ(g.told, (std::vector<std::string>{noMaze, noMaze}));
+    GameState saved;
+    ASSERT_TRUE(DecodeZar1(testing::ReadBytes(g.game / kPlayerFileName), saved).complete);
+    EXPECT_EQ(saved.Roster[1].LocFloor, 0);  // home again when the game closed
+    EXPECT_EQ(saved.Roster[2].LocFloor, 3);
+}
+
+}  // namespace
+}  // namespace zar
