@@ -1,5 +1,5 @@
-// The data files: exact layout, lossless round trips, damaged files, and saves
-// that survive a crash.
+// The data files: exact layout, round trips, CP932 as Windows reads and writes
+// it, damaged files, and saves that survive a crash.
 #include "core/data_files.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,22 +86,114 @@ TEST(DataFiles, EncodeDecodeRoundTripsEveryTable) {
     EXPECT_EQ(EncodeZar2(*t), b2);
 }
 
-TEST(DataFiles, StringBytesSurviveWhateverTheyHold) {
-    // Bytes that are no CP932 character, a cut-off lead byte, and the IBM row
-    // of a kanji that CP932 would write back as its NEC row: all kept exactly.
-    const std::string odd[] = {
-        std::string("\x80\xA0\xFD\xFE\xFF", 5), std::string("\x82", 1), std::string("\xFA\x40"),
-        std::string("\xED\x40"), std::string("a\x00" "b", 3), std::string("\x81\x7F"),
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    char buf[4];
+    for (char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
+        out += buf;
+    }
+    return out;
+}
+
+TEST(DataFiles, BytesThatAreNoCharacterSurviveExactly) {
+    struct Case {
+        std::string bytes;
+        std::string text;
     };
-    for (const std::string& raw : odd) {
-        std::string text = Cp932ToUtf8(raw);
-        EXPECT_TRUE(IsValidUtf8(text));
+    const Case cases[] = {
+        {std::string("\x80\xA0\xFD\xFE\xFF", 5), "\uF780\uF7A0\uF7FD\uF7FE\uF7FF"},
+        {std::string("\x82", 1), "\uF782"},  // a lead byte cut off by the end
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {std::string("\x81\x7F"), "\uF781\x7F"},  // DEL is no second byte
+        {std::string("\x85\x40"), "\uF785@"},     // a pair no row holds, ASCII second byte
+        // A pair that is no character keeps its second byte: EE F9 after it is
+        // not read as ￢ (saved as 81 CA, which would pair with the 81).
+        {std::string("\x81\xEE\xF9"), "\uF781\uF7EE\uF7F9"},
+        {std::string("\x84\xFA\x54"), "\uF784\uF7FAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.bytes));
+        std::string text = Cp932ToUtf8(c.bytes);
+        EXPECT_EQ(text, c.text);
         std::string back;
         EXPECT_TRUE(Utf8ToCp932(text, back));
-        EXPECT_EQ(back, raw);
+        EXPECT_EQ(back, c.bytes);
     }
-    // A pair kept raw does not swallow the first byte of the next character.
-    EXPECT_EQ(Cp932ToUtf8("\xEE\xE0\x83\x69"), "\uF7EE\uF7E0ナ");
+}
+
+// The rows that hold a character twice are read as that character and saved
+// in the form Windows writes: a JIS X 0208 code, else NEC row 13, else the IBM
+// rows FA..FC, never the NEC-selected IBM rows ED..EE.
+TEST(DataFiles, TextIsReadAndSavedAsWindowsDoes) {
+    struct Case {
+        std::string bytes;
+        std::string text;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"\xEE\xE0", "髙", "\xFB\xFC"},
+        {"\xFB\xFC", "髙", "\xFB\xFC"},
+        {"\xED\x40", "纊", "\xFA\x5C"},
+        {"\x87\x9A", "∵", "\x81\xE6"},
+        {"\xFA\x5B", "∵", "\x81\xE6"},
+        {"\x87\x90", "≒", "\x81\xE0"},
+        {"\x87\x9C", "∪", "\x81\xBE"},
+        {"\x87\x98", "∟", "\x87\x98"},  // only in NEC row 13
+        {"\xEE\xEF", "ⅰ", "\xFA\x40"},
+        {"\xFA\x4A", "Ⅰ", "\x87\x54"},
+        {"\xFA\x58", "㈱", "\x87\x8A"},
+        {"\xEE\xF9", "￢", "\x81\xCA"},
+        {"\xFA\x54", "￢", "\x81\xCA"},
+        {"\xEE\xFA", "￤", "\xFA\x55"},
+        {"\xF0\x40", "\uE000", "\xF0\x40"},  // the user-defined rows
+        // The character after a pair is read from its own first byte.
+        {"\xEE\xE0\x83\x69", "髙ナ", "\xFB\xFC\x83\x69"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.bytes));
+        EXPECT_EQ(Cp932ToUtf8(c.bytes), c.text);
+        std::string saved;
+        EXPECT_TRUE(Utf8ToCp932(c.text, saved));
+        EXPECT_EQ(Hex(saved), Hex(c.saved));
+    }
+
+    // Through the game folder: a name stored as EE E0 loads as 髙 and is saved
+    // as FB FC.
+    TempFolder dir;
+    auto s = SampleState();
+    s->Roster[1].Name = "髙";
+    std::string windows = EncodeZar1(*s);
+    std::string nec = windows;
+    const size_t at = 334 + 8 + 2;  // Roster(1)'s Name, after its length
+    ASSERT_EQ(nec.substr(at, 2), "\xFB\xFC");
+    nec.replace(at, 2, "\xEE\xE0");
+    WriteBytes(dir.path() / "ZAR1.DAT", nec);
+    WriteBytes(dir.path() / "ZAR2.DAT", EncodeZar2(*s));
+    auto t = std::make_unique<GameState>();
+    LoadGameData(*t, dir.path());
+    EXPECT_EQ(t->Roster[1].Name, "髙");
+    ASSERT_TRUE(SaveGameData(*t, dir.path()));
+    EXPECT_EQ(ReadBytes(dir.path() / "ZAR1.DAT").substr(at, 2), "\xFB\xFC");
+}
+
+// Whatever the bytes, the text they load to is saved without a "?" and loads
+// back the same, even where the saved bytes differ.
+TEST(DataFiles, SavedTextLoadsBackTheSame) {
+    const unsigned char thirds[] = {0x00, 0x40, 0x54, 0x7E, 0x80, 0x9F,
+                                    0xCA, 0xE0, 0xF9, 0xFC, 0xFF};
+    std::string bytes(3, '\0'), saved;
+    for (int a = 0x80; a <= 0xFF; ++a) {
+        for (int b = 0x40; b <= 0xFF; ++b) {
+            for (unsigned char c : thirds) {
+                bytes[0] = static_cast<char>(a), bytes[1] = static_cast<char>(b);
+                bytes[2] = static_cast<char>(c);
+                std::string text = Cp932ToUtf8(bytes);
+                ASSERT_TRUE(Utf8ToCp932(text, saved)) << Hex(bytes);
+                ASSERT_EQ(Cp932ToUtf8(saved), text) << Hex(bytes) << "saved as " << Hex(saved);
+            }
+        }
+    }
 }
 
 TEST(DataFiles, WindowsCharactersAndInputMethodVariants) {
@@ -109,6 +202,8 @@ TEST(DataFiles, WindowsCharactersAndInputMethodVariants) {
     EXPECT_EQ(out, "\x81\x60\x81\x7C\x87\x40\xFB\xFC");
     ASSERT_TRUE(Utf8ToCp932("〜−", out));  // U+301C, U+2212 as typed on Linux
     EXPECT_EQ(out, "\x81\x60\x81\x7C");
+    ASSERT_TRUE(Utf8ToCp932("∵ⅰⅠ￢¬", out));  // typed characters CP932 holds twice
+    EXPECT_EQ(out, "\x81\xE6\xFA\x40\x87\x54\x81\xCA\x81\xCA");
     std::string bad;
     EXPECT_FALSE(Utf8ToCp932("a😀b", out, &bad));
     EXPECT_EQ(out, "a?b");

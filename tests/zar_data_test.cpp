@@ -140,6 +140,27 @@ TEST_F(ZarDataTest, DumpThenBuildGivesTheSameBytes) {
     }
 }
 
+// A kanji stored in its NEC-selected IBM row is dumped as the kanji and built
+// in the form Windows writes: the one place where the bytes change.
+TEST_F(ZarDataTest, DumpShowsAnNecRowKanjiAndBuildWritesWindowsForm) {
+    auto state = std::make_unique<GameState>();
+    state->Roster[1].Name = "髙";
+    fs::path game = root_ / "game", text = root_ / "text", rebuilt = root_ / "rebuilt";
+    WriteGame(game, *state);
+    const std::string windows = ReadFile(game / kPlayerFileName);
+    std::string nec = windows;
+    size_t at = nec.find("\xFB\xFC");
+    ASSERT_NE(at, std::string::npos);
+    nec.replace(at, 2, "\xEE\xE0");
+    WriteFile(game / kPlayerFileName, nec);
+
+    ASSERT_EQ(Run("dump " + Q(game) + " " + Q(text)).status, 0);
+    EXPECT_NE(ReadFile(text / "roster.txt").find("\"髙\""), std::string::npos);
+    RunResult build = Run("build " + Q(text) + " " + Q(rebuilt));
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_TRUE(ReadFile(rebuilt / kPlayerFileName) == windows);
+}
+
 TEST_F(ZarDataTest, FloorPictureSharesEdgesAndListsWhatItCannotShow) {
     auto state = std::make_unique<GameState>();
     SetOddFloor(*state);

@@ -50,10 +50,21 @@ char32_t IconvDecode(iconv_t cd, const unsigned char* bytes, size_t n) {
     return cp;
 }
 
-// The CP932 tables, built once from glibc's converter. Only characters that
-// CP932 writes back to the same bytes are decoded; every other sequence stays
-// raw, which keeps decoding lossless (CP932 has several byte pairs for some
-// characters, e.g. the NEC and IBM rows of the same kanji).
+// How Windows ranks the codes of a character that CP932 holds more than once:
+// a JIS X 0208 code first, then NEC row 13 (0x87), then the IBM extension rows
+// (0xFA..0xFC); the NEC-selected IBM rows (0xED, 0xEE) are read but never
+// written. Lower is preferred.
+int WriteRank(unsigned char lead) {
+    if (lead == 0x87) return 1;
+    if (lead >= 0xFA && lead <= 0xFC) return 2;
+    if (lead == 0xED || lead == 0xEE) return 3;
+    return 0;
+}
+constexpr int kWorstRank = 3;
+
+// The CP932 tables, built once from glibc's converter. Every byte and pair it
+// reads as a character decodes to that character; a character with several
+// codes is written with the one Windows writes (see WriteRank).
 class Tables {
 public:
     static const Tables& Get() {
@@ -70,15 +81,6 @@ public:
             return 0;
         }
         return double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
-    }
-
-    // True for a lead/trail pair that CP932 reads as a character but writes back
-    // as other bytes (the NEC-selected rows of kanji that also have IBM codes).
-    bool IsOtherPair(unsigned char lead, unsigned char trail) const {
-        if (lead < kLeadFirst || lead > kLeadLast || trail < kTrailFirst || trail > kTrailLast) {
-            return false;
-        }
-        return otherPair_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)];
     }
 
     // Writes the CP932 bytes of a code point to `dst` (room for 2) and returns
@@ -127,26 +129,28 @@ private:
         for (int b = 0x80; b <= 0xFF; ++b) {
             unsigned char byte = static_cast<unsigned char>(b);
             char32_t cp = IconvDecode(dec, &byte, 1);
-            if (cp != 0 && IconvEncode(encoder_, cp) == std::string(1, static_cast<char>(b))) {
+            if (cp != 0 && cp < encode_.size()) {
                 single_[b] = cp;
                 encode_[cp] = static_cast<uint16_t>(b);
             }
         }
         double_.assign((kLeadLast - kLeadFirst + 1) * kTrailCount, 0);
-        otherPair_.assign(double_.size(), false);
-        for (int lead = kLeadFirst; lead <= kLeadLast; ++lead) {
-            if (!IsLead(static_cast<unsigned char>(lead))) continue;
-            for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
-                unsigned char pair[2] = {static_cast<unsigned char>(lead),
-                                         static_cast<unsigned char>(trail)};
-                char32_t cp = IconvDecode(dec, pair, 2);
-                if (cp == 0) continue;
-                if (IconvEncode(encoder_, cp) != std::string(reinterpret_cast<char*>(pair), 2)) {
-                    otherPair_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = true;
+        // The pairs, best-ranked rows first, so that a character's first code
+        // is the one written.
+        for (int rank = 0; rank <= kWorstRank; ++rank) {
+            for (int lead = kLeadFirst; lead <= kLeadLast; ++lead) {
+                if (!IsLead(static_cast<unsigned char>(lead)) ||
+                    WriteRank(static_cast<unsigned char>(lead)) != rank) {
                     continue;
                 }
-                double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = cp;
-                encode_[cp] = static_cast<uint16_t>(lead << 8 | trail);
+                for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+                    unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                             static_cast<unsigned char>(trail)};
+                    char32_t cp = IconvDecode(dec, pair, 2);
+                    if (cp == 0 || cp >= encode_.size()) continue;
+                    double_[(lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst)] = cp;
+                    if (encode_[cp] == 0) encode_[cp] = static_cast<uint16_t>(lead << 8 | trail);
+                }
             }
         }
         iconv_close(dec);
@@ -154,7 +158,6 @@ private:
 
     std::array<char32_t, 256> single_{};
     std::vector<char32_t> double_;
-    std::vector<bool> otherPair_;
     std::vector<uint16_t> encode_ = std::vector<uint16_t>(0x10000, 0);  // BMP -> bytes, 0 = none
     iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
     mutable std::mutex mutex_;
@@ -182,11 +185,15 @@ std::string Cp932ToUtf8(std::string_view bytes) {
                 i += 2;
                 continue;
             }
-            if (tables->IsOtherPair(b, trail)) {
-                // A pair CP932 reads but writes differently: both bytes stay raw,
-                // so the next character starts after them.
+            if (trail >= 0x80) {
+                // A pair that is no character: both bytes stay raw and the
+                // next character starts after them, as Windows reads it (an
+                // ASCII second byte is read on its own). Starting again at the
+                // second byte could read a character there that is saved as
+                // other bytes, which would pair with this raw byte when read
+                // back (81 EE F9 would become 81 + ￢, saved as 81 81 CA).
                 AppendUtf8(out, kRawByteBase + b);
-                AppendUtf8(out, trail < 0x80 ? char32_t{trail} : kRawByteBase + trail);
+                AppendUtf8(out, kRawByteBase + trail);
                 i += 2;
                 continue;
             }

@@ -1,12 +1,20 @@
 // Text conversion between the data files' CP932 (Windows Shift-JIS) and the
 // UTF-8 used in memory.
 //
-// Decoding never fails and never loses a byte: a byte sequence that is not a
-// CP932 character, or that CP932 would not write back the same way, becomes one
-// "raw byte" code point per byte, U+F780..U+F7FF for the bytes 0x80..0xFF
-// (private use; CP932 itself maps nothing there). Encoding writes raw byte
-// code points back as the bytes they stand for, so Encode(Decode(b)) == b for
-// every byte string b.
+// Decoding never fails and reads CP932 as Windows reads it: every byte or byte
+// pair that is a CP932 character becomes that character, including the rows
+// that hold a character a second time (NEC row 13 at 0x87, the NEC-selected IBM
+// rows 0xED..0xEE, the IBM rows 0xFA..0xFC). A byte that is no character at all
+// becomes one "raw byte" code point, U+F780..U+F7FF for the bytes 0x80..0xFF
+// (private use; CP932 itself maps nothing there); a lead byte whose pair is no
+// character keeps its second byte with it (raw too, unless it is ASCII).
+//
+// Encoding writes what Windows writes: of a character's codes, the JIS X 0208
+// one, else NEC row 13, else the IBM rows, never the NEC-selected IBM rows
+// (髙 is FB FC, ∵ is 81 E6, ⅰ is FA 40, Ⅰ is 87 54). Raw byte code points are
+// written back as the bytes they stand for. So Encode(Decode(b)) == b unless b
+// holds a character in a form Windows does not write, and in any case
+// Decode(Encode(Decode(b))) == Decode(b): saved text reads back the same.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +25,7 @@ namespace zar {
 
 constexpr char32_t kRawByteBase = 0xF700;  // raw byte b (0x80..0xFF) is U+F700 + b
 
-// CP932 bytes -> UTF-8. Lossless, see above.
+// CP932 bytes -> UTF-8, see above.
 std::string Cp932ToUtf8(std::string_view bytes);
 
 // UTF-8 -> CP932 bytes. Returns false when the text holds a character CP932
