@@ -100,6 +100,29 @@ TEST(ConfigScreen, ChosenMusicAndPictureAreWrittenUnderTheirKeysOnOk) {
     EXPECT_TRUE(c.Told().empty());
 }
 
+TEST(ConfigScreen, TheChooserOpensWhereTheFileChosenSoFarIs) {
+    // At home the first file would be a.mid, b.mid or s.bmp.
+    Config c(
+        "click cboBGM 9\nclick cmdBGMFile\nclick fll 0\nclick cmdOK\n"  // 迷宮1 has one
+        "click cboBGM 1\nclick cmdBGMFile\nclick fll 1\nclick cmdOK\n"  // 城下 has none
+        "click lst 0\nclick cmdFile\nclick fll 0\nclick cmdOK\n"
+        "click cmdOK\n");
+    const fs::path home = c.home();
+    for (const char* name : {"music/x.mid", "music/y.mid", "pictures/u.bmp"}) {
+        fs::create_directories((home / name).parent_path());
+        testing::WriteBytes(home / name, "x");
+    }
+    c.f.music.MusicTable[kMusicMaze1] = (home / "music/y.mid").string();
+    c.Kill(3, "スライム");
+    testing::WriteBytes(c.ini(),
+                        "[画像]\nスライム=" + (home / "pictures/gone.bmp").string() + "\n");
+    OpenConfiguration(c.f.ctx);
+    const IniFile ini = IniFile::Parse(testing::ReadBytes(c.ini()));
+    EXPECT_EQ(ini.Get("ＢＧＭ", "迷宮１"), (home / "music/x.mid").string());
+    EXPECT_EQ(ini.Get("ＢＧＭ", "城下"), (home / "music/y.mid").string());  // the last folder
+    EXPECT_EQ(ini.Get("画像", "スライム"), (home / "pictures/u.bmp").string());
+}
+
 TEST(ConfigScreen, CancellingOrClosingWritesNothing) {
     for (const char* leave : {"click cmdCancel", "close frmConfig"}) {
         SCOPED_TRACE(leave);
@@ -153,7 +176,8 @@ TEST(ConfigScreen, MonstersOfOneNameKeepTheChangedPicture) {
     c.Kill(1, "スライム");
     c.Kill(2, "スライム");
     c.Kill(4, "[魔]");
-    testing::WriteBytes(c.ini(), "[画像]\nスライム=/old.bmp\n");
+    // The old picture's folder is gone, so the chooser opens at home.
+    testing::WriteBytes(c.ini(), "[画像]\nスライム=" + (c.home() / "gone/old.bmp").string() + "\n");
     OpenConfiguration(c.f.ctx);
     const std::string after = testing::ReadBytes(c.ini());
     EXPECT_EQ(IniFile::Parse(after).Get("画像", "スライム"), c.home().string() + "/s.bmp");
@@ -171,7 +195,7 @@ TEST(ConfigScreen, ASettingsFileThatCannotBeWrittenIsToldAndNothingIsLost) {
         "click cboBGM 0\nclick cmdBGMFile\nclick cmdOK\n");            // and back
     const fs::path folder = c.ini().parent_path();
     int calls = 0;
-    c.f.music.SetFileChooser([&](const std::string& pattern) -> std::string {
+    c.f.music.SetFileChooser([&](const std::string& pattern, const std::string&) -> std::string {
         EXPECT_EQ(pattern, "*.mid");
         if (++calls == 1) {
             fs::remove_all(folder);

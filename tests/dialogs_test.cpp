@@ -240,6 +240,105 @@ TEST_F(FileOpenTest, ChoosesCancelsAndJoinsWithASlash) {
     EXPECT_EQ(t[1].answer, "");
 }
 
+TEST_F(FileOpenTest, TypedNames) {
+    const std::string home = temp.path().string();
+    const std::string missing = "フォルダ「" + home + "/nosuch」が見つかりません。";
+    struct Case {
+        std::string typed;
+        std::string then;  // the script after OK
+        std::string path;
+        std::string told;
+    };
+    const Case cases[] = {
+        // From the root, as it is: elsewhere, and a file not there yet.
+        {home + "/sub/e.mid", "", home + "/sub/e.mid", ""},
+        {home + "//sub/./new.mid", "", home + "//sub/./new.mid", ""},
+        // Anything else is in the folder shown.
+        {"sub/e.mid", "", home + "/sub/e.mid", ""},
+        {"new.mid", "", home + "/new.mid", ""},
+        // A folder is opened and the window stays.
+        {home + "/sub", "click fll 0\nclick cmdOK\n", home + "/sub/e.mid", ""},
+        {"sub/", "click fll 0\nclick cmdOK\n", home + "/sub/e.mid", ""},
+        {"/", "click cmdOK\n", "/", ""},
+        // A folder that is not there is told; the name stays in the box.
+        {home + "/nosuch/x.mid", "key Enter\nclick cmdCancel\n", "", missing},
+        {"nosuch/x.mid", "key Enter\nclick cmdCancel\n", "", missing},
+        {"b.mid/x.mid", "key Enter\nclick cmdCancel\n", "",
+         "フォルダ「" + home + "/b.mid」が見つかりません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Session s("text " + c.typed + "\nclick cmdOK\n" + c.then);
+        EXPECT_EQ(s.dialogs->ChooseFile("*.mid"), c.path);
+        std::vector<std::string> told;
+        for (const auto& e : s.ui.transcript()) {
+            if (e.kind == "message") told.push_back(e.text);
+        }
+        EXPECT_EQ(told,
+                  c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+        if (!c.told.empty()) {
+            EXPECT_EQ(s.Ctl<ui::TextBox>("frmFileOpen", "txtFile").text(), c.typed);
+        }
+    }
+}
+
+TEST_F(FileOpenTest, ACharacterSelectsTheNextEntryStartingWithIt) {
+    for (const char* name : {"Bravo.mid", "apple.mid", "Sounds/x.mid"}) {
+        fs::create_directories((temp / name).parent_path());
+        testing::WriteBytes(temp / name, "x");
+    }
+    // Files: Bravo.mid a.MID apple.mid b.mid; folders: .. Sounds sub.
+    struct Case {
+        const char* list;
+        const char* keys;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"fll", "key A", "a.MID"},
+        {"fll", "key A\nkey A", "apple.mid"},
+        {"fll", "key A\nkey A\nkey A", "a.MID"},            // round past the end
+        {"fll", "key B\nkey B\nkey shift+B", "Bravo.mid"},  // case ignored
+        {"fll", "key A\nkey Z", "a.MID"},                   // no such entry
+        {"drl", "key S", "Sounds"},
+        {"drl", "key S\nkey S", "sub"},
+        {"drl", "press .", ".."},
+        {"drl", "key ctrl+S", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + ": " + c.keys);
+        Session s(std::string("click ") + c.list + "\n" + c.keys + "\nclick cmdCancel");
+        s.dialogs->ChooseFile("*.mid");
+        auto& list = s.Ctl<ui::ListBox>("frmFileOpen", c.list);
+        EXPECT_EQ(list.ItemText(list.listIndex()), c.selected);
+        // An entry of the file list selected by a key is the name to choose.
+        const std::string& typed = s.Ctl<ui::TextBox>("frmFileOpen", "txtFile").text();
+        EXPECT_EQ(typed, std::string(c.list) == "fll" ? c.selected : "");
+    }
+    // The folder selected by its initial opens with Enter.
+    Session s("click drl\nkey S\nkey Enter\nclick fll\nkey X\nclick cmdOK");
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid"), temp.path().string() + "/Sounds/x.mid");
+}
+
+TEST_F(FileOpenTest, OpensAtTheFileChosenSoFarElseWhereTheLastFileWasChosen) {
+    // OK with an empty name answers the folder the window opened in.
+    const std::string home = temp.path().string();
+    Session s(
+        "click cmdOK\n"
+        "click cmdOK\n"
+        "click cmdOK\n"
+        "dblclick drl 0\nclick cmdCancel\n"
+        "click cmdOK\n"
+        "click cmdOK\n");
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid"), home + "/");  // at first, at home
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid", home + "/sub/gone.mid"), home + "/sub/");
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid", home + "/nosuch/x.mid"), home + "/sub/");
+    // A folder only looked into is not where a file was chosen.
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid"), "");
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid", "C:\\音楽\\x.mid"), home + "/sub/");
+    fs::remove_all(temp / "sub");
+    EXPECT_EQ(s.dialogs->ChooseFile("*.mid"), home + "/");
+}
+
 TEST_F(FileOpenTest, FileSystemLists) {
     const std::vector<std::string> roots = dialogs::files::Roots();
     ASSERT_GE(roots.size(), 2u);

@@ -226,7 +226,7 @@ TEST_F(MusicWithFake, SlotsOutsideTheTableAreIgnored) {
 TEST_F(MusicWithFake, FileChoosersAskWithTheirPatterns) {
     EXPECT_EQ(music.ChooseMusicFile(), "");  // no chooser: as if cancelled
     std::vector<std::string> asked;
-    music.SetFileChooser([&](const std::string& pattern) {
+    music.SetFileChooser([&](const std::string& pattern, const std::string&) {
         asked.push_back(pattern);
         return pattern == "*.mid" ? std::string("/m/a.mid") : std::string();
     });

@@ -70,7 +70,9 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     hooks.keepMusicLooping = [&] { music.KeepMusicLooping(); };
     hooks.combatScreen = [] { return static_cast<ui::Window*>(nullptr); };
     Dialogs dialogs(ui, game.state(), hooks);
-    music.SetFileChooser([&](const std::string& pattern) { return dialogs.ChooseFile(pattern); });
+    music.SetFileChooser([&](const std::string& pattern, const std::string& current) {
+        return dialogs.ChooseFile(pattern, current);
+    });
     game.SetTellPlayer([&](const std::string& text) { dialogs.Tell("", text); });
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);

@@ -135,15 +135,17 @@ int ConfigScreen::SelectedMonster() const {
     return p >= 0 && p < static_cast<int>(MonsterPictureDraft.size()) ? p : -1;
 }
 
+// The chooser starts where the file chosen so far for the scene or monster is.
 void ConfigScreen::ChooseMusic() {
-    const std::string path = ctx_.music.ChooseMusicFile();
+    const std::string path = ctx_.music.ChooseMusicFile(SceneMusicDraft[SelectedSlot()]);
     if (path.empty() || SelectedSlot() == 0) return;
     txtFile_.SetText(path);
     SceneMusicDraft[SelectedSlot()] = path;
 }
 
 void ConfigScreen::ChoosePicture() {
-    const std::string path = ctx_.music.ChoosePictureFile();
+    const int p = SelectedMonster();
+    const std::string path = ctx_.music.ChoosePictureFile(p >= 0 ? MonsterPictureDraft[p] : "");
     if (path.empty() || SelectedMonster() < 0) return;
     txtName_.SetText(path);
     MonsterPictureDraft[SelectedMonster()] = path;

@@ -164,9 +164,11 @@ class FileOpen : public ui::Window {
 public:
     FileOpen(ui::Ui& ui, const DialogHooks& hooks);
 
-    // Shows the window for files matching `pattern`; returns the chosen path,
-    // empty when cancelled (also chosenPath()).
-    std::string Choose(const std::string& pattern);
+    // Shows the window for files matching `pattern`, in the folder of
+    // `current` (the file chosen so far) when that folder exists, else in the
+    // folder of the last file chosen, else in the home folder; returns the
+    // chosen path, empty when cancelled (also chosenPath()).
+    std::string Choose(const std::string& pattern, const std::string& current = "");
     const std::string& chosenPath() const { return chosen_; }
     const std::string& folder() const { return folder_; }
 
@@ -180,7 +182,13 @@ public:
     ui::Button& cmdCancel;
     ui::Timer& tmr;
 
+    // Tells the player of a mistake in a message box, the window staying open.
+    std::function<void(const std::string&)> tell;
+
 private:
+    std::string StartFolder(const std::string& current) const;
+    // OK: takes the typed name, opens a typed folder, or tells of a missing one.
+    void Confirm();
     void FillDrives();
     void SetFolder(const std::string& folder);
     void OpenFolderEntry();
@@ -189,6 +197,7 @@ private:
     std::string pattern_;
     std::string folder_;
     std::string chosen_;
+    std::string lastFolder_;  // of the last file chosen
     bool filling_ = false;
 };
 

@@ -50,7 +50,9 @@ struct Dialogs::Impl {
 };
 
 Dialogs::Dialogs(ui::Ui& ui, GameState& state, DialogHooks hooks)
-    : impl_(std::make_unique<Impl>(ui, state, std::move(hooks))) {}
+    : impl_(std::make_unique<Impl>(ui, state, std::move(hooks))) {
+    impl_->fileOpen.tell = [this](const std::string& text) { Tell("", text); };
+}
 
 Dialogs::~Dialogs() = default;
 
@@ -107,8 +109,8 @@ ui::Label& Dialogs::RankLabel() { return impl_->rank.lbl; }
 
 void Dialogs::ShowRankWindow() { impl_->rank.Run(); }
 
-std::string Dialogs::ChooseFile(const std::string& pattern) {
-    std::string path = impl_->fileOpen.Choose(pattern);
+std::string Dialogs::ChooseFile(const std::string& pattern, const std::string& current) {
+    std::string path = impl_->fileOpen.Choose(pattern, current);
     impl_->ui.AddTranscript({"file", impl_->fileOpen.caption(), pattern, path});
     return path;
 }

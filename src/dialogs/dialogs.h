@@ -59,10 +59,12 @@ public:
     ui::Label& RankLabel();
     void ShowRankWindow();
 
-    // The file-open window with a file pattern ("*.mid", "*.bmp;*.jpg;*.gif");
-    // returns the chosen path (folder + "/" + name), empty when cancelled (also
+    // The file-open window with a file pattern ("*.mid", "*.bmp;*.jpg;*.gif"),
+    // opening in the folder of `current` (the file chosen so far) when there is
+    // one, else where the last file was chosen; returns the chosen path (folder
+    // + "/" + name, or a path typed from "/"), empty when cancelled (also
     // ChosenFilePath). Adds a "file" entry to the transcript.
-    std::string ChooseFile(const std::string& pattern);
+    std::string ChooseFile(const std::string& pattern, const std::string& current = "");
     const std::string& chosenFilePath() const;
 
 private:

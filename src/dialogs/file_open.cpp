@@ -1,6 +1,13 @@
 // frmFileOpen, the file-open window: a list of file-system roots ("drives"),
 // the folders of the current folder, its files matching the caller's pattern,
 // and a file-name box. Folders that cannot be read show empty lists.
+//
+// The window opens in the folder of the file chosen so far, else in the folder
+// of the last file chosen in this run, else in the home folder. A name typed
+// into the box is in the folder shown unless it starts with "/"; a typed folder
+// is opened, a folder that does not exist is told and the window stays. A
+// character typed in the folder or file list selects the next entry starting
+// with it.
 #include <fnmatch.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -12,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/cp932.h"
 #include "dialogs/dialog_windows.h"
 #include "ui/keys.h"
 
@@ -42,6 +50,34 @@ std::string HomeFolder() {
 }
 
 bool Hidden(const std::string& name) { return name.empty() || name.front() == '.'; }
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+char32_t FoldAscii(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// A character typed in a list selects the first entry after the selected one,
+// going round past the end, whose name starts with it (ASCII letters in either
+// case), as desktop lists do: typing the same letter again steps through the
+// names that share it. No such entry leaves the selection. Control characters
+// are not looked for; returns whether the character was.
+bool SelectByInitial(ui::ListBox& list, char32_t typed) {
+    if (typed < 0x20 || typed == 0x7F) return false;
+    const char32_t wanted = FoldAscii(typed);
+    const int n = list.count();
+    for (int step = 1; step <= n; ++step) {
+        const int i = (list.listIndex() + step) % n;  // from the top when none is selected
+        const std::string& name = list.ItemText(i);
+        size_t pos = 0;
+        if (!name.empty() && FoldAscii(NextUtf8(name, pos)) == wanted) {
+            list.SetListIndex(i);
+            break;
+        }
+    }
+    return true;
+}
 
 // The entries of a folder that pass the test, by name, sorted; empty when the
 // folder cannot be read.
@@ -155,15 +191,17 @@ FileOpen::FileOpen(ui::Ui& ui, const DialogHooks& hooks)
         if (e.ch == ui::ch::Enter) {
             OpenFolderEntry();
             e.ch = 0;
+        } else if (SelectByInitial(drl, e.ch)) {
+            e.ch = 0;
         }
+    };
+    fll.onKeyPress = [this](ui::CharEvent& e) {
+        if (SelectByInitial(fll, e.ch)) e.ch = 0;
     };
     fll.onClick = [this] {
         if (!filling_ && fll.listIndex() >= 0) txtFile.SetText(fll.ItemText(fll.listIndex()));
     };
-    cmdOK.onClick = [this] {
-        chosen_ = files::JoinPath(folder_, txtFile.text());
-        Hide();
-    };
+    cmdOK.onClick = [this] { Confirm(); };
     cmdCancel.onClick = [this] {
         chosen_.clear();
         Hide();
@@ -179,14 +217,50 @@ FileOpen::FileOpen(ui::Ui& ui, const DialogHooks& hooks)
     SetFolder(HomeFolder());
 }
 
-std::string FileOpen::Choose(const std::string& pattern) {
+std::string FileOpen::Choose(const std::string& pattern, const std::string& current) {
     pattern_ = pattern;
     txtFile.SetText("");
+    SetFolder(StartFolder(current));  // read again: the folder may have changed
     FillDrives();
-    SetFolder(folder_);  // the folder may have changed since the last time
     SetFocus(&txtFile);
     ShowModalWithTimer(*this, tmr);
     return chosen_;
+}
+
+std::string FileOpen::StartFolder(const std::string& current) const {
+    // A relative path is where the game would open it: from the working folder.
+    std::error_code ec;
+    const fs::path folder = fs::path(current).parent_path();
+    if (IsFolder(folder)) {
+        const fs::path absolute = fs::absolute(folder, ec);
+        if (!ec) return Normalized(absolute.string());
+    }
+    if (IsFolder(lastFolder_)) return lastFolder_;
+    return HomeFolder();
+}
+
+void FileOpen::Confirm() {
+    const std::string typed = txtFile.text();
+    const std::string path = typed.starts_with('/') ? typed : files::JoinPath(folder_, typed);
+    if (!typed.empty() && IsFolder(path)) {
+        // A folder is opened, as a double click on it in the folder list would.
+        txtFile.SetText("");
+        SetFolder(path);
+        FillDrives();
+        SetFocus(&txtFile);
+        return;
+    }
+    // A file that is not there yet is taken (its music or picture is simply
+    // missing until it is), but a folder that is not there is a typing mistake.
+    const fs::path folder = fs::path(path).parent_path();
+    if (!IsFolder(folder)) {
+        if (tell) tell("フォルダ「" + folder.string() + "」が見つかりません。");
+        SetFocus(&txtFile);
+        return;
+    }
+    chosen_ = path;
+    lastFolder_ = Normalized(folder.string());
+    Hide();
 }
 
 void FileOpen::FillDrives() {

@@ -82,12 +82,12 @@ void Music::PlacePicture(const ui::Window& window, ui::Picture& picture) {
                  r.width, r.height);
 }
 
-std::string Music::ChooseMusicFile() const {
-    return chooser_ ? chooser_(std::string(kMusicFilePattern)) : std::string();
+std::string Music::ChooseMusicFile(const std::string& current) const {
+    return chooser_ ? chooser_(std::string(kMusicFilePattern), current) : std::string();
 }
 
-std::string Music::ChoosePictureFile() const {
-    return chooser_ ? chooser_(std::string(kPictureFilePattern)) : std::string();
+std::string Music::ChoosePictureFile(const std::string& current) const {
+    return chooser_ ? chooser_(std::string(kPictureFilePattern), current) : std::string();
 }
 
 }  // namespace zar

@@ -88,9 +88,11 @@ inline constexpr std::string_view kPictureFilePattern = "*.bmp;*.jpg;*.gif";
 
 class Music {
 public:
-    // Shows the file-open window modally with a file pattern and returns the
-    // full path chosen, or an empty text when cancelled.
-    using FileChooser = std::function<std::string(const std::string& pattern)>;
+    // Shows the file-open window modally with a file pattern, opening where
+    // `current` (the file chosen so far, may be empty) is, and returns the full
+    // path chosen, or an empty text when cancelled.
+    using FileChooser =
+        std::function<std::string(const std::string& pattern, const std::string& current)>;
 
     // `gameFolder` holds Zar.ini; `media` plays the music and must outlive this.
     Music(std::filesystem::path gameFolder, ui::MediaCommands& media,
@@ -129,10 +131,10 @@ public:
     static void PlacePicture(const ui::Window& window, ui::Picture& picture);
 
     // Lets the player choose a music file ("*.mid") or a picture file
-    // ("*.bmp;*.jpg;*.gif"); returns the full path, or an empty text when
-    // cancelled (or when no chooser was given).
-    std::string ChooseMusicFile() const;
-    std::string ChoosePictureFile() const;
+    // ("*.bmp;*.jpg;*.gif"), starting where `current` is; returns the full
+    // path, or an empty text when cancelled (or when no chooser was given).
+    std::string ChooseMusicFile(const std::string& current = "") const;
+    std::string ChoosePictureFile(const std::string& current = "") const;
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
 private:

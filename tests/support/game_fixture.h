@@ -26,7 +26,9 @@ struct GameFixture {
           dialogs(ui, game.state(), Hooks()),
           ctx{game, ui, music, dialogs} {
         std::filesystem::create_directories(temp / "game");
-        music.SetFileChooser([this](const std::string& p) { return dialogs.ChooseFile(p); });
+        music.SetFileChooser([this](const std::string& p, const std::string& current) {
+            return dialogs.ChooseFile(p, current);
+        });
         game.SetTellPlayer([this](const std::string& text) { dialogs.Tell("", text); });
     }
 
