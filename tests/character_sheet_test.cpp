@@ -13,8 +13,8 @@
 
 #include "camp/equipment_rules.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/text_format.h"
+#include "screens/party_table.h"
 #include "support/game_fixture.h"
 #include "ui/input.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/cp932.h"
-#include "support/game_fixture.h"
 #include "core/ini_file.h"
+#include "support/game_fixture.h"
 
 namespace zar {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/records_list.h"
+#include "screens/party_table.h"
 #include "screens/rank_table.h"
 #include "support/game_fixture.h"
 #include "town/rank_house.h"

@@ -10,8 +10,8 @@
 
 #include "core/file_io.h"
 #include "core/ini_file.h"
-#include "support/temp_folder.h"
 #include "core/settings_store.h"
+#include "support/temp_folder.h"
 
 namespace zar {
 namespace {

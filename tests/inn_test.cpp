@@ -15,10 +15,10 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "core/text_format.h"
+#include "screens/party_table.h"
 #include "support/game_fixture.h"
 #include "town/inn_rules.h"
 #include "ui/input.h"

@@ -34,11 +34,11 @@ struct RealGame {
         testing::WriteBytes(file, script);
         const fs::path transcript = temp / "transcript.jsonl";
         fs::remove(transcript);
-        const std::string play =
-            "XDG_CONFIG_HOME='" + temp.path().string() + "' XDG_DATA_HOME='" +
-            (temp / "data").string() + "' '" + ZAR_GAME_PROGRAM + "' --headless --script '" +
-            file.string() + "' --transcript '" + transcript.string() + "' --game-dir '" +
-            game.string() + "' 2>/dev/null";
+        const std::string play = "XDG_CONFIG_HOME='" + temp.path().string() + "' XDG_DATA_HOME='" +
+                                 (temp / "data").string() + "' '" + ZAR_GAME_PROGRAM +
+                                 "' --headless --script '" + file.string() + "' --transcript '" +
+                                 transcript.string() + "' --game-dir '" + game.string() +
+                                 "' 2>/dev/null";
         const int status = std::system(play.c_str());
         told.clear();
         std::ifstream in(transcript);

@@ -11,8 +11,8 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/rules.h"
+#include "screens/party_table.h"
 #include "support/game_fixture.h"
 #include "town/temple_rules.h"
 #include "ui/input.h"

@@ -15,11 +15,11 @@
 #include "app/play.h"
 #include "app/single_instance.h"
 #include "core/game.h"
+#include "core/settings_store.h"
 #include "ui/fake_media.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/sdl/sdl_media.h"
-#include "core/settings_store.h"
 #include "ui/ui.h"
 
 namespace {

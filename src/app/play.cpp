@@ -5,11 +5,11 @@
 
 #include "camp/character_sheet.h"
 #include "camp/roster_screen.h"
-#include "screens/context.h"
 #include "core/game.h"
-#include "screens/title_screen.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "screens/context.h"
+#include "screens/title_screen.h"
 #include "town/castle_screen.h"
 #include "ui/ui.h"
 

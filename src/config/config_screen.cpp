@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "dialogs/dialogs.h"
 #include "core/ini_file.h"
+#include "dialogs/dialogs.h"
 
 namespace zar {
 

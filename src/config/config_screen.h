@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/context.h"
 #include "music/music.h"
+#include "screens/context.h"
 #include "ui/window.h"
 
 namespace zar {

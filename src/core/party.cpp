@@ -22,14 +22,16 @@ int RebuildParty(GameState& state, int floor, int group) {
         const CharacterRecord& c = state.Roster[i];
         if (c.Id <= 0 || c.LocFloor != floor || c.GroupTag != group) continue;
         Taken t{i, c};
-        if (t.record.Status & status::SortedBack) t.record.PartySlot = static_cast<int16_t>(++behind);
+        if (t.record.Status & status::SortedBack)
+            t.record.PartySlot = static_cast<int16_t>(++behind);
         taken.push_back(std::move(t));
     }
     if (taken.empty()) return 0;
 
     const int count = static_cast<int>(taken.size());
-    QuickSort(taken, 0, count - 1, [](const Taken& t) { return t.record.PartySlot; },
-              SortOrder::Ascending);
+    QuickSort(
+        taken, 0, count - 1, [](const Taken& t) { return t.record.PartySlot; },
+        SortOrder::Ascending);
 
     for (int i = 1; i <= count; ++i) {
         Taken& t = taken[i - 1];

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/cp932.h"
-#include "core/user_folders.h"
 #include "core/ini_file.h"
+#include "core/user_folders.h"
 
 namespace zar {
 

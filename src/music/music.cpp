@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "ui/controls.h"
 #include "core/ini_file.h"
+#include "ui/controls.h"
 #include "ui/window.h"
 
 namespace zar {

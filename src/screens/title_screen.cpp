@@ -75,8 +75,8 @@ void TitleScreen::OpenTown() {
 void TitleScreen::DrawPicture() {
     picture_.SetScale(220, 170);
     picture_.Clear();
-    const double boxes[][4] = {{10, 10, 210, 160}, {50, 40, 170, 130}, {80, 62, 140, 108},
-                               {98, 75, 122, 95}};
+    const double boxes[][4] = {
+        {10, 10, 210, 160}, {50, 40, 170, 130}, {80, 62, 140, 108}, {98, 75, 122, 95}};
     for (const auto& b : boxes) picture_.Box(b[0], b[1], b[2], b[3], kWhite);
     picture_.Line(10, 10, 98, 75, kWhite);
     picture_.Line(210, 10, 122, 75, kWhite);

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "music/music.h"
+#include "screens/party_table.h"
 #include "town/menu_keys.h"
 #include "ui/keys.h"
 

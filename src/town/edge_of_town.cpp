@@ -7,11 +7,11 @@
 #include "camp/roster_screen.h"
 #include "config/config_screen.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "screens/party_table.h"
 #include "town/menu_keys.h"
 #include "training/proving_grounds.h"
 

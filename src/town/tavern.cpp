@@ -7,10 +7,10 @@
 
 #include "camp/roster_screen.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/strings.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"
+#include "screens/party_table.h"
 #include "town/menu_keys.h"
 #include "ui/keys.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "core/rules.h"
 #include "core/strings.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "screens/party_table.h"
 #include "town/temple_rules.h"
 #include "ui/keys.h"
 

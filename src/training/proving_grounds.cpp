@@ -5,9 +5,9 @@
 #include "camp/roster_screen.h"
 #include "core/cp932.h"
 #include "core/party.h"
-#include "screens/party_table.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "screens/party_table.h"
 #include "ui/keys.h"
 
 namespace zar {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "screens/context.h"
 #include "core/game.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
+#include "screens/context.h"
 #include "support/temp_folder.h"
 #include "ui/fake_media.h"
 #include "ui/headless/headless_backend.h"

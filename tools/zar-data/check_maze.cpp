@@ -6,8 +6,8 @@
 #include <set>
 
 #include "check_world.h"
-#include "core/upgrade.h"
 #include "core/event_squares.h"
+#include "core/upgrade.h"
 
 namespace zar::worldtext {
 

@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "check_world.h"
+#include "core/event_squares.h"
 #include "core/records_list.h"
 #include "core/text_format.h"
-#include "core/event_squares.h"
 
 namespace zar::worldtext {
 
