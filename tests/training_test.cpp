@@ -182,6 +182,12 @@ TEST(ClassChange, ResetsStatsEquipmentAndSpellPoints) {
     EXPECT_EQ(fighter.SpellPointsAt(school::Wizard, 4), 1);
     EXPECT_EQ(fighter.SpellPointsAt(school::Cleric, 1), 0);
 
+    // The years a change adds stop at the end of the Integer range.
+    CharacterRecord old = c;
+    old.Age = 32766;
+    ChangeClass(s, old, cls::Fighter, rng);
+    EXPECT_EQ(old.Age, 32767);
+
     CharacterRecord lord = c;
     ChangeClass(s, lord, cls::Lord, rng);
     EXPECT_EQ(StatsOf(lord), (StatArray{15, 11, 15, 12, 13, 13}));  // IQ and Luck lowered

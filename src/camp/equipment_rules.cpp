@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/rules.h"
+#include "core/saturate.h"
 
 namespace zar {
 
@@ -90,9 +91,7 @@ void ApplyPower(GameState& state, CharacterRecord& c, int powerKind, Random& rng
         }
         break;
     case 9: {
-        const int64_t raised = int64_t{c.MaxHP} + RollDice(rng, 1, 5, 0);
-        c.MaxHP =
-            static_cast<int32_t>(std::min<int64_t>(raised, std::numeric_limits<int32_t>::max()));
+        c.MaxHP = SaturateLong(int64_t{c.MaxHP} + RollDice(rng, 1, 5, 0));
         break;
     }
     default:
@@ -114,10 +113,8 @@ void BreakItem(CharacterRecord& c, int place, const ItemRecord& item) {
 void PutOn(CharacterRecord& c, int place, const ItemRecord& item, int step) {
     if (!ValidPlace(place)) return;
     c.ItemFlags[place] |= static_cast<int16_t>(step);
-    const int64_t ac = int64_t{c.BaseAC} + item.ACBonus;
-    c.BaseAC = static_cast<int32_t>(std::clamp<int64_t>(ac, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
-    c.Regen = static_cast<int16_t>(std::clamp(c.Regen + item.Regen, -32768, 32767));
+    c.BaseAC = SaturateLong(int64_t{c.BaseAC} + item.ACBonus);
+    c.Regen = SaturateInteger(int64_t{c.Regen} + item.Regen);
     c.Powers |= item.Powers;
     c.EquipBitsA |= item.EquipBitsA;
     c.EquipBitsB |= item.EquipBitsB;
@@ -171,13 +168,11 @@ DropResult Drop(const GameState& state, CharacterRecord& c, int place) {
 }
 
 int32_t GatherGold(GameState& state, CharacterRecord& to) {
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
     for (int p = 1; p <= state.PartyCount(); ++p) {
         CharacterRecord* m = state.Member(p);
         if (m == nullptr || m == &to) continue;
         // The whole amount moves unless the sum would leave the Long range.
-        const int64_t moved = std::clamp<int64_t>(m->Gold, kMin - to.Gold, kMax - to.Gold);
+        const int64_t moved = std::clamp<int64_t>(m->Gold, kLongMin - to.Gold, kLongMax - to.Gold);
         to.Gold = static_cast<int32_t>(to.Gold + moved);
         m->Gold = static_cast<int32_t>(m->Gold - moved);
     }

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+
+#include "core/saturate.h"
 
 namespace zar {
 
 namespace {
-
-constexpr int64_t kIntegerMin = std::numeric_limits<int16_t>::min();
-constexpr int64_t kIntegerMax = std::numeric_limits<int16_t>::max();
-constexpr int64_t kLongMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kLongMax = std::numeric_limits<int32_t>::max();
-
-int SaturateInteger(int64_t v) { return static_cast<int>(std::clamp(v, kIntegerMin, kIntegerMax)); }
-int32_t SaturateLong(int64_t v) { return static_cast<int32_t>(std::clamp(v, kLongMin, kLongMax)); }
 
 // Experience needed to rise from each level 0..15, and the increase per level above 15.
 struct ExpRow {

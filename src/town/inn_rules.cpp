@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/rules.h"
+#include "core/saturate.h"
 #include "core/text_format.h"
 
 namespace zar {
@@ -27,15 +28,6 @@ const std::array<InnRoom, 5> kInnRooms{{
 const char* const kInnLeaveItem = "6)宿　か  ら  出 る";
 
 namespace {
-
-constexpr int64_t kIntegerMax = std::numeric_limits<int16_t>::max();
-constexpr int64_t kLongMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kLongMax = std::numeric_limits<int32_t>::max();
-
-int16_t SaturateInteger(int64_t v) {
-    return static_cast<int16_t>(std::clamp<int64_t>(v, -kIntegerMax - 1, kIntegerMax));
-}
-int32_t SaturateLong(int64_t v) { return static_cast<int32_t>(std::clamp(v, kLongMin, kLongMax)); }
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 

@@ -1,11 +1,11 @@
 #include "town/shop_rules.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "camp/equipment_rules.h"
 #include "core/item_marks.h"
+#include "core/saturate.h"
 
 namespace zar {
 
@@ -15,15 +15,6 @@ namespace {
 constexpr int16_t kWornBits = 15;
 // The kind of item the shop never takes.
 constexpr int16_t kNotTakenKind = 128;
-
-// Sums kept within the record's field: gold beyond the Long range (or an
-// armour class or regeneration beyond its width) stays at the limit instead
-// of wrapping.
-template <class T>
-T Clamped(int64_t v) {
-    return static_cast<T>(
-        std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-}
 
 // The catalogue item in a carried place, or null for an empty place, a place
 // outside 0..9 or a number the catalogue does not hold.
@@ -83,7 +74,7 @@ BuyResult Buy(GameState& state, CharacterRecord& customer, int number) {
     const auto free = std::find(customer.Items.begin(), customer.Items.end(), 0);
     if (free == customer.Items.end()) return BuyResult::PackFull;
     const auto k = static_cast<size_t>(free - customer.Items.begin());
-    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - item->Price);
+    customer.Gold = SaturateLong(int64_t{customer.Gold} - item->Price);
     // The catalogue number is the item's own number (its Id in sound data).
     customer.Items[k] = static_cast<int16_t>(number);
     customer.ItemFlags[k] = MayUse(*item, customer) ? 0 : itemflag::Unusable;
@@ -100,8 +91,8 @@ SellResult Sell(GameState& state, CharacterRecord& customer, int place) {
     if (item->Kind == kNotTakenKind) return SellResult::NotTaken;
     customer.Items[place] = 0;
     customer.ItemFlags[place] = 0;
-    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} + HalfPrice(item->Price));
-    if (item->Stock >= 0) item->Stock = Clamped<int16_t>(int64_t{item->Stock} + 1);
+    customer.Gold = SaturateLong(int64_t{customer.Gold} + HalfPrice(item->Price));
+    if (item->Stock >= 0) item->Stock = SaturateInteger(int64_t{item->Stock} + 1);
     return SellResult::Sold;
 }
 
@@ -112,9 +103,9 @@ FeeResult Uncurse(GameState& state, CharacterRecord& customer, int place) {
     if (item->Price > customer.Gold) return FeeResult::NoGold;
     customer.Items[place] = 0;
     customer.ItemFlags[place] = 0;
-    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - item->Price);
-    customer.BaseAC = Clamped<int32_t>(int64_t{customer.BaseAC} - item->ACBonus);
-    customer.Regen = Clamped<int16_t>(int64_t{customer.Regen} - item->Regen);
+    customer.Gold = SaturateLong(int64_t{customer.Gold} - item->Price);
+    customer.BaseAC = SaturateLong(int64_t{customer.BaseAC} - item->ACBonus);
+    customer.Regen = SaturateInteger(int64_t{customer.Regen} - item->Regen);
     return FeeResult::Done;
 }
 
@@ -125,7 +116,7 @@ FeeResult IdentifyForFee(GameState& state, CharacterRecord& customer, int place)
     const int32_t fee = HalfPrice(item->Price);
     if (fee > customer.Gold) return FeeResult::NoGold;
     customer.ItemFlags[place] &= ~itemflag::Unidentified;
-    customer.Gold = Clamped<int32_t>(int64_t{customer.Gold} - fee);
+    customer.Gold = SaturateLong(int64_t{customer.Gold} - fee);
     return FeeResult::Done;
 }
 

@@ -1,6 +1,7 @@
 #include "training/creation_rules.h"
 
 #include "core/rules.h"
+#include "core/saturate.h"
 #include "core/strings.h"
 
 namespace zar {
@@ -261,7 +262,7 @@ std::vector<int16_t> ClassChangeOptions(const CharacterRecord& c) {
 void ChangeClass(const GameState& state, CharacterRecord& c, int16_t code, Random& rng) {
     c.Class = code;
     c.Level = 1;
-    c.Age = static_cast<int16_t>(c.Age + RollDice(rng, 1, 5, 0));
+    c.Age = SaturateInteger(int64_t{c.Age} + RollDice(rng, 1, 5, 0));
     c.Exp = 0;
     c.BaseAC = 10;
     SetStats(c, StatFloors(c.Race, c.Sex));
