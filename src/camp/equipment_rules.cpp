@@ -13,10 +13,6 @@ namespace {
 // Flags that stay with an item when everything is taken off: cursed,
 // unidentified, unusable and 128.
 constexpr int16_t kKeptOnTakingOff = 16 | 32 | 64 | 128;
-// Bits of the flags that say which equipment kind an item is worn as.
-constexpr int16_t kWornBits = 15;
-// The kind of item that can never be dropped.
-constexpr int16_t kUndroppableKind = 128;
 // The best armour class a bare ninja reaches.
 constexpr int64_t kBestNinjaAC = -255;
 // Stats rise by a released power only while below this; age falls only while above 15.
@@ -59,7 +55,7 @@ std::vector<int> EquippablePlaces(const GameState& state, const CharacterRecord&
 
 bool CursedWorn(int flags) { return (flags & itemflag::Cursed) != 0; }
 
-bool Worn(int flags) { return (flags & kWornBits) != 0; }
+bool Worn(int flags) { return (flags & itemflag::Worn) != 0; }
 
 void ApplyPower(GameState& state, CharacterRecord& c, int powerKind, Random& rng) {
     switch (powerKind) {
@@ -161,7 +157,7 @@ DropResult Drop(const GameState& state, CharacterRecord& c, int place) {
     if (CursedWorn(flags)) return DropResult::CursedWorn;
     if (Worn(flags)) return DropResult::Worn;
     const ItemRecord* item = state.Item(c.Items[place]);
-    if (item != nullptr && item->Kind == kUndroppableKind) return DropResult::CannotDrop;
+    if (item != nullptr && item->Kind == itemkind::Key) return DropResult::CannotDrop;
     c.Items[place] = 0;
     c.ItemFlags[place] = 0;
     return DropResult::Dropped;

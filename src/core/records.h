@@ -97,6 +97,7 @@ constexpr int16_t NoCommand = 1595;
 namespace itemflag {
 constexpr int16_t EquippedMin = 1;   // 1..8 alone: equipped, as that equipment kind
 constexpr int16_t EquippedMax = 8;
+constexpr int16_t Worn = 15;         // any of these bits: the item is worn
 constexpr int16_t Cursed = 16;
 constexpr int16_t Unidentified = 32;
 constexpr int16_t Unusable = 64;
@@ -112,6 +113,9 @@ constexpr int16_t Boots = 5;      // 靴
 constexpr int16_t Helm = 6;       // 兜
 constexpr int16_t Accessory = 7;  // アクセサリ
 constexpr int16_t Other = 8;      // その他
+// The maze's keys and the like: never equipped, sold or dropped, and never
+// listed in the item catalogue.
+constexpr int16_t Key = 128;
 }  // namespace itemkind
 
 // Resistance bits of EquipBitsA.

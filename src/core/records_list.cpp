@@ -33,7 +33,6 @@ const char* const kMonsterCatalogueFormat =
     "<モンスター名                          |<不確定名            |>倒した数";
 
 const char* const kUnknown = "？？？？？？？？";
-constexpr int kHiddenItemKind = 128;  // items of this kind are never listed
 
 // "武器" .. "その他" for kinds 1..8; empty for any other code.
 std::string ItemKindName(int kind) {
@@ -127,7 +126,7 @@ void FillItemCatalogue(const GameState& s, Ranking& t) {
     for (int number = 2; number <= kCatalogueSize; ++number) {
         const ItemRecord& item = s.ItemCatalogue[number];
         if (item.Id < 1) break;
-        if (item.Kind == kHiddenItemKind) continue;
+        if (item.Kind == itemkind::Key) continue;
         ++n;
         const bool found = item.FoundCount >= 1;
         if (found) ++m;

@@ -128,7 +128,7 @@ int LearnSpells(CharacterRecord& g, Random& rng) {
 void NinjaArmour(CharacterRecord& g) {
     if (g.Class != cls::Ninja) return;
     for (int16_t flags : g.ItemFlags) {
-        if ((flags & 0x0F) != 0) return;
+        if ((flags & itemflag::Worn) != 0) return;
     }
     g.BaseAC = SaturateLong(std::max<int64_t>(8 - g.Level / 3, -255));
 }

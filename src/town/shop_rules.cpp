@@ -11,11 +11,6 @@ namespace zar {
 
 namespace {
 
-// Bits of the flags that say an item is worn.
-constexpr int16_t kWornBits = 15;
-// The kind of item the shop never takes.
-constexpr int16_t kNotTakenKind = 128;
-
 // The catalogue item in a carried place, or null for an empty place, a place
 // outside 0..9 or a number the catalogue does not hold.
 const ItemRecord* Carried(const GameState& state, const CharacterRecord& c, int place) {
@@ -87,8 +82,8 @@ SellResult Sell(GameState& state, CharacterRecord& customer, int place) {
     ItemRecord* item = state.Item(customer.Items[place]);
     const int16_t flags = customer.ItemFlags[place];
     if (flags & itemflag::Cursed) return SellResult::Cursed;
-    if (flags & kWornBits) return SellResult::Equipped;
-    if (item->Kind == kNotTakenKind) return SellResult::NotTaken;
+    if (flags & itemflag::Worn) return SellResult::Equipped;
+    if (item->Kind == itemkind::Key) return SellResult::NotTaken;
     customer.Items[place] = 0;
     customer.ItemFlags[place] = 0;
     customer.Gold = SaturateLong(int64_t{customer.Gold} + HalfPrice(item->Price));

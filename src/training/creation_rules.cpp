@@ -269,7 +269,7 @@ void ChangeClass(const GameState& state, CharacterRecord& c, int16_t code, Rando
 
     for (int k = 0; k < kItemPlaces; ++k) {
         if (c.Items[k] == 0) continue;
-        c.ItemFlags[k] = static_cast<int16_t>(c.ItemFlags[k] & ~0x0F);
+        c.ItemFlags[k] = static_cast<int16_t>(c.ItemFlags[k] & ~itemflag::Worn);
         // An item outside the catalogue counts as one nobody can use.
         static const ItemRecord kNone;
         const ItemRecord* item = state.Item(c.Items[k]);

@@ -36,7 +36,6 @@ const char* const kBook[2][7][3] = {
 constexpr int kMaxGroup = 9;          // acting members of one group
 constexpr int kMaxFloorRows = 100;    // random encounter rows one floor can hold
 constexpr int kClassBits = 1 | 2 | 4 | 8 | 16 | 128 | 256 | 512 | 1024;
-constexpr int kHiddenKind = 128;  // never listed in the item catalogue
 
 std::string N(long long v) { return std::to_string(v); }
 
@@ -209,8 +208,10 @@ private:
             }
             if (r.Name.empty()) Item(n, "Name", "has no name");
             if (r.UnknownName.empty()) Item(n, "UnknownName", "has no unknown name");
-            if (!((r.Kind >= 1 && r.Kind <= 8) || r.Kind == kHiddenKind)) {
-                Item(n, "Kind", "Kind " + N(r.Kind) + " is none of 1..8 (or 128, never listed)");
+            if (!((r.Kind >= 1 && r.Kind <= 8) || r.Kind == itemkind::Key)) {
+                Item(n, "Kind",
+                     "Kind " + N(r.Kind) + " is none of 1..8 (or " + N(itemkind::Key) +
+                         ", never listed)");
             }
             Range(n, "IdentifyLevel", r.IdentifyLevel, 0, 32767, &RecordChecks::Item);
             Range(n, "Price", r.Price, 0, 2147483647, &RecordChecks::Item);
