@@ -380,12 +380,14 @@ TEST(CharacterSheet, HandingAnItemOver) {
     }
 }
 
+// Equipping on the sheet ends with the bare 忍者's armour class; the rule's own
+// cases (the floor of -255 among them) are in the character rules' table.
 TEST(CharacterSheet, ANinjaWearingNothing) {
     struct Case {
         int32_t level;
         bool wearsArmour;
         int32_t baseAC;
-    } cases[] = {{9, false, 5}, {800, false, -255}, {9, true, 7}};
+    } cases[] = {{9, false, 5}, {9, true, 7}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.level);
         Camp c;

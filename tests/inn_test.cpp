@@ -1,6 +1,6 @@
 // The inn on the town screen: picking the guest, resting in each room, the
-// level check and the gain of a level (hit points, stats, spells, the 忍者's
-// armour class), birthdays, death of old age, the refusals (also of stays whose
+// level check and the gain of a level (hit points, stats, spells; the 忍者's
+// armour class is in the character rules' table), birthdays, death of old age, the refusals (also of stays whose
 // price, hit points or days would pass their range) and the way back.
 #include "town/inn.h"
 
@@ -411,31 +411,6 @@ TEST(Inn, SpellReach) {
     d.Level = d.MaxLevel = 14;
     d.Piety = 8;  // a die of 1, 0 or -1 sides: never above 1
     EXPECT_EQ(GainLevel(d, rng).newSpells, 0);
-}
-
-// The 忍者's armour class follows the level while nothing is equipped.
-TEST(Inn, NinjaArmourClass) {
-    struct Case {
-        int32_t level;
-        int16_t flags;
-        int32_t ac;
-    } cases[] = {
-        {5, 0, 6},          {5, 32 + 16, 6},  // cursed or unknown but not equipped
-        {5, 2, 10},         {1, 0, 8},
-        {799, 0, -255},
-    };
-    Random rng(2);
-    for (const Case& k : cases) {
-        CharacterRecord c;
-        c.Class = cls::Ninja;
-        c.Level = c.MaxLevel = k.level;
-        c.BaseAC = 10;
-        c.Vitality = 10;
-        c.Items[4] = 1;
-        c.ItemFlags[4] = k.flags;
-        GainLevel(c, rng);
-        EXPECT_EQ(c.BaseAC, k.ac) << k.level << " " << k.flags;
-    }
 }
 
 // 365 days are not yet a year; 366 are a year and a day, with the greeting.

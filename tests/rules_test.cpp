@@ -1,5 +1,6 @@
-// The shared character rules: dice, experience, level loss, alignment, code texts
-// and the searches over the party's belongings.
+// The shared character rules: dice, experience, level loss, the bare 忍者's
+// armour class, alignment, code texts and the searches over the party's
+// belongings.
 #include "core/rules.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
+
+#include "camp/equipment_rules.h"
+#include "town/inn_rules.h"
 
 namespace zar {
 namespace {
@@ -266,6 +270,55 @@ TEST(DrainLevels, ExtremeCountsStayInRangeAndEndAtOnce) {
     EXPECT_EQ(ch.MaxHP, 1);
     EXPECT_EQ(ch.HP, 1);
     EXPECT_EQ(ch.Str + ch.IQ + ch.Piety + ch.Vitality + ch.Agility + ch.Luck, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The bare 忍者's armour class
+
+// One table for the rule and for both places that apply it: the inn, after the
+// level a stay brings (so with the new level), and the end of equipping on the
+// character sheet (with the level the character has).
+TEST(BareNinjaArmour, FollowsTheLevelWhileNothingIsWorn) {
+    struct Case {
+        int16_t cls;
+        int32_t level;  // once the inn's level is gained
+        int16_t flags;  // of the one carried item
+        int32_t before, after;
+    } cases[] = {
+        {cls::Ninja, 6, 0, 10, 6},
+        {cls::Ninja, 6, itemflag::Cursed | itemflag::Unidentified, 10, 6},  // carried, not worn
+        {cls::Ninja, 6, itemkind::Armour, 10, 10},
+        {cls::Ninja, 9, itemkind::Armour, 7, 7},  // the armour's bonus stays
+        {cls::Ninja, 2, 0, 10, 8},
+        {cls::Ninja, 9, 0, 10, 5},
+        {cls::Ninja, 800, 0, 10, -255},  // no better than -255
+        {cls::Fighter, 9, 0, 10, 10},
+    };
+    Random rng(2);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.cls << " level " << k.level << " flags " << k.flags);
+        CharacterRecord c;
+        c.Class = k.cls;
+        c.Level = c.MaxLevel = k.level;
+        c.BaseAC = k.before;
+        c.Vitality = 10;
+        c.Items[4] = 1;
+        c.ItemFlags[4] = k.flags;
+
+        CharacterRecord rule = c;
+        BareNinjaArmour(rule);
+        EXPECT_EQ(rule.BaseAC, k.after) << "the rule";
+
+        CharacterRecord sheet = c;
+        FinishEquipping(sheet);
+        EXPECT_EQ(sheet.BaseAC, k.after) << "the end of equipping";
+
+        CharacterRecord guest = c;
+        guest.Level = guest.MaxLevel = k.level - 1;
+        GainLevel(guest, rng);
+        ASSERT_EQ(guest.Level, k.level);
+        EXPECT_EQ(guest.BaseAC, k.after) << "the inn's level";
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,6 @@ namespace {
 // Flags that stay with an item when everything is taken off: cursed,
 // unidentified, unusable and 128.
 constexpr int16_t kKeptOnTakingOff = 16 | 32 | 64 | 128;
-// The best armour class a bare ninja reaches.
-constexpr int64_t kBestNinjaAC = -255;
 // Stats rise by a released power only while below this; age falls only while above 15.
 constexpr int16_t kStatCeiling = 25;
 constexpr int16_t kAgeFloor = 15;
@@ -117,13 +115,7 @@ void PutOn(CharacterRecord& c, int place, const ItemRecord& item, int step) {
     c.EquipBitsC |= item.EquipBitsC;
 }
 
-void FinishEquipping(CharacterRecord& c) {
-    if (c.Class != cls::Ninja) return;
-    for (int16_t flags : c.ItemFlags) {
-        if (Worn(flags)) return;
-    }
-    c.BaseAC = static_cast<int32_t>(std::max<int64_t>(8 - int64_t{c.Level} / 3, kBestNinjaAC));
-}
+void FinishEquipping(CharacterRecord& c) { BareNinjaArmour(c); }
 
 bool MayUse(const ItemRecord& item, const CharacterRecord& c) {
     return (item.ClassMask & c.Class) != 0 && (item.SexMask & c.Sex) != 0 &&

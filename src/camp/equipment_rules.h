@@ -53,8 +53,8 @@ void BreakItem(CharacterRecord& c, int place, const ItemRecord& item);
 // equipment bit sets the item's bits.
 void PutOn(CharacterRecord& c, int place, const ItemRecord& item, int step);
 
-// The end of equipping: a ninja who wears nothing (no place has a bit of 15)
-// gets BaseAC 8 - Level \ 3, but not below -255.
+// The end of equipping: a ninja who wears nothing gets the bare armour class
+// of its level (BareNinjaArmour).
 void FinishEquipping(CharacterRecord& c);
 
 // Whether all four masks of the item admit the character (class, sex,

@@ -77,6 +77,9 @@ int DrainBaseRoll(const CharacterRecord& c, Random& rng) {
     }
 }
 
+// The best armour class a bare 忍者 reaches.
+constexpr int64_t kBestBareNinjaAC = -255;
+
 // Roster walks skip free slots (Id 0), whatever stale values they hold.
 bool IsFreeSlot(const CharacterRecord& c) { return c.Id == 0; }
 
@@ -155,6 +158,14 @@ void DrainLevels(CharacterRecord& character, int n, Random& rng) {
             if (RollDice(rng, 1, 5, 0) == 1 && *stat > 0) --*stat;
         }
     }
+}
+
+void BareNinjaArmour(CharacterRecord& c) {
+    if (c.Class != cls::Ninja) return;
+    for (int16_t flags : c.ItemFlags) {
+        if ((flags & itemflag::Worn) != 0) return;
+    }
+    c.BaseAC = SaturateLong(std::max<int64_t>(8 - int64_t{c.Level} / 3, kBestBareNinjaAC));
 }
 
 int16_t PartyAlignment(const GameState& state) {

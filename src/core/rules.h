@@ -26,6 +26,12 @@ int HitPointsForRoll(int c, Random& rng);
 // Takes n levels from a character: level, experience, hit points and stats.
 void DrainLevels(CharacterRecord& character, int n, Random& rng);
 
+// A 忍者 who wears nothing (no carried place has a worn bit) fights better with
+// every level: BaseAC = 8 - Level \ 3, but not below -255. Another class, or a
+// 忍者 wearing anything, keeps its BaseAC. The inn applies it after a level is
+// gained, the character sheet at the end of equipping.
+void BareNinjaArmour(CharacterRecord& c);
+
 // 1, 2 or 4: the alignment of the party (2 for an empty party).
 int16_t PartyAlignment(const GameState& state);
 

@@ -124,15 +124,6 @@ int LearnSpells(CharacterRecord& g, Random& rng) {
     return learned;
 }
 
-// A 忍者 fighting bare-handed and unarmoured gets better with every level.
-void NinjaArmour(CharacterRecord& g) {
-    if (g.Class != cls::Ninja) return;
-    for (int16_t flags : g.ItemFlags) {
-        if ((flags & itemflag::Worn) != 0) return;
-    }
-    g.BaseAC = SaturateLong(std::max<int64_t>(8 - g.Level / 3, -255));
-}
-
 }  // namespace
 
 double NumericValue(const std::string& text) {
@@ -271,7 +262,7 @@ LevelGain GainLevel(CharacterRecord& guest, Random& rng) {
     guest.Level = SaturateLong(int64_t{guest.Level} + 1);
     guest.MaxLevel = std::max(guest.MaxLevel, guest.Level);
     gain.newSpells = LearnSpells(guest, rng);
-    NinjaArmour(guest);
+    BareNinjaArmour(guest);  // with the new level
     return gain;
 }
 
