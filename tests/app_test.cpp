@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/play.h"
 #include "app/single_instance.h"
 #include "core/data_files.h"
+#include "core/upgrade.h"
 #include "support/sample_world.h"
 #include "support/temp_folder.h"
 #include "ui/fake_media.h"
@@ -58,6 +60,18 @@ TEST(Options, CommandLines) {
         EXPECT_FALSE(Parse(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+// `zar --version` names the version the program stores as the data version.
+TEST(Options, VersionLineIsTheDataVersion) {
+    FILE* pipe = ::popen(("'" + std::string(ZAR_GAME_PROGRAM) + "' --version").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, "zar " + VersionText(kProgramVersion) + "\n");
+    EXPECT_EQ(VersionText({2, 10, 0}), "2.10.0");
 }
 
 TEST(GameFolder, FilledFromTheWorldAndStartedAfresh) {

@@ -16,6 +16,7 @@
 #include "app/single_instance.h"
 #include "core/game.h"
 #include "core/settings_store.h"
+#include "core/upgrade.h"
 #include "ui/fake_media.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_backend.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("zar 2.2.1\n");
+        std::printf("zar %s\n", zar::VersionText(zar::kProgramVersion).c_str());
         return 0;
     }
 

@@ -33,6 +33,11 @@ constexpr EquipBitsFix kEquipBitsFixes[] = {
 
 }  // namespace
 
+std::string VersionText(const DataVersion& version) {
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+           std::to_string(version.revision);
+}
+
 DataVersion StoredDataVersion(const SettingsStore& settings, const std::string& owner) {
     return {ParseStoredNumber(settings.Get(owner, kVersionSection, "Major", "0")),
             ParseStoredNumber(settings.Get(owner, kVersionSection, "Minor", "0")),

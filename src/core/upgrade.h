@@ -16,8 +16,12 @@ struct DataVersion {
     bool operator==(const DataVersion&) const = default;
 };
 
-// The program's own version.
+// The program's own version: the data version it stores, what `zar --version`
+// prints and the build's project version.
 constexpr DataVersion kProgramVersion{2, 2, 1};
+
+// "MAJOR.MINOR.REVISION".
+std::string VersionText(const DataVersion& version);
 
 // The version stored under `owner`, section "Version"; a missing or unreadable
 // number reads as 0.
