@@ -367,6 +367,34 @@ TEST(Shop, LiftingCurses) {
     EXPECT_EQ(d.Focused(), &d.shop.menu());
 }
 
+// A cursed item that a class change took off is still carried, and still
+// cursed, but no longer worn: lifting its curse costs its price and leaves the
+// armour class and the regeneration as they are.
+TEST(Shop, LiftingTheCurseOfAnItemNoLongerWorn) {
+    Desk d(Enters(2));
+    ItemRecord& mail = d.Item(1, "呪いの鎧", 300, 0);
+    mail.ACBonus = 2;
+    mail.Regen = -1;
+    CharacterRecord& alf = d.Member(1, "アルフ", 300);
+    alf.Items[0] = 1;
+    alf.ItemFlags[0] = itemflag::Cursed;
+    alf.BaseAC = 10;
+    alf.Regen = 0;
+    ASSERT_TRUE(d.Enter());
+    d.Feed("key 1\nkey D");
+    EXPECT_EQ(d.Rows(), Lines{"0|呪いの鎧|300"});
+    d.Feed("key Enter");
+    EXPECT_EQ(d.Told(), (Lines{"message:トロメア亭主:呪いを解きました",
+                               "message:トロメア亭主:アンタ，呪われた装備してないよ"}));
+    EXPECT_EQ(alf.Items[0], 0);
+    EXPECT_EQ(alf.Gold, 0);
+    EXPECT_EQ(alf.BaseAC, 10);
+    EXPECT_EQ(alf.Regen, 0);
+    const CharacterRecord saved = d.Saved().Roster[1];
+    EXPECT_EQ(saved.BaseAC, 10);
+    EXPECT_EQ(saved.Regen, 0);
+}
+
 // Identifying for half the price, one item after another.
 TEST(Shop, IdentifyingForHalfThePrice) {
     Desk d(Enters(5));

@@ -96,11 +96,17 @@ FeeResult Uncurse(GameState& state, CharacterRecord& customer, int place) {
     if (item == nullptr || (customer.ItemFlags[place] & itemflag::Cursed) == 0)
         return FeeResult::NoItem;
     if (item->Price > customer.Gold) return FeeResult::NoGold;
+    // Only a worn item's armour class and regeneration are on the customer; a
+    // cursed item that is carried but no longer worn (a class change takes
+    // everything off) gave them back when it came off.
+    const bool worn = (customer.ItemFlags[place] & itemflag::Worn) != 0;
     customer.Items[place] = 0;
     customer.ItemFlags[place] = 0;
     customer.Gold = SaturateLong(int64_t{customer.Gold} - item->Price);
-    customer.BaseAC = SaturateLong(int64_t{customer.BaseAC} - item->ACBonus);
-    customer.Regen = SaturateInteger(int64_t{customer.Regen} - item->Regen);
+    if (worn) {
+        customer.BaseAC = SaturateLong(int64_t{customer.BaseAC} - item->ACBonus);
+        customer.Regen = SaturateInteger(int64_t{customer.Regen} - item->Regen);
+    }
     return FeeResult::Done;
 }
 

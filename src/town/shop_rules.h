@@ -68,8 +68,9 @@ enum class FeeResult {
     NoGold,  // "お金が足りませんよ" / "もっと稼いできて下さい"
     NoItem,  // no cursed (or unidentified) catalogue item in that place
 };
-// Removes the cursed item in `place` for its full price: the item is destroyed
-// and its armour class bonus and regeneration leave the customer.
+// Removes the cursed item in `place` for its full price: the item is destroyed,
+// and when it was worn its armour class bonus and regeneration leave the
+// customer (an item no longer worn changes neither).
 FeeResult Uncurse(GameState& state, CharacterRecord& customer, int place);
 // Identifies the item in `place` for half its price.
 FeeResult IdentifyForFee(GameState& state, CharacterRecord& customer, int place);
