@@ -332,6 +332,46 @@ TEST(TrainingGrounds, CreateManageAndSave) {
     EXPECT_EQ(f.state().Roster[3], f.state().Roster[0]);
 }
 
+// The party table shows the armour class a character has from the start: one
+// created and one whose class change took its armour off join the party at the
+// tavern, and the table shows both at 10, before any sheet was drawn.
+TEST(TrainingGrounds, TheTavernsTableShowsTheArmourClassOfNewAndChangedCharacters) {
+    std::string script = "key E\nkey T\n";
+    // 鎧武者 (a 戦士 wearing armour) becomes a 魔導士.
+    script += "key G\nclick grdCharacter 1\nkey Down\nkey Enter\nkey Y\nkey Enter\n";
+    script += Create("新人", 0, 1, 0, {{kStr, 3}, {kLuck, 11}, {kVit, 9}, {kAgi, 9}}, 0);
+    // Back to the castle; both join at the tavern.
+    script += "key L\nkey C\nkey K\nkey A\nkey Enter\nkey Enter\nkey Enter\n";
+    GameFixture f(script);
+    f.ctx.openRosterScreen = [&] { return OpenRosterScreen(f.ctx); };
+    CharacterRecord& armoured = f.state().Roster[1];
+    armoured.Id = 1;
+    armoured.Name = "鎧武者";
+    armoured.Class = cls::Fighter;
+    armoured.Race = race::Human;
+    armoured.Sex = sex::Male;
+    armoured.Alignment = align::Good;
+    armoured.Level = 3;
+    armoured.HP = armoured.MaxHP = 20;
+    SetStats(armoured, {12, 12, 5, 8, 9, 7});
+    armoured.Items[0] = 1;
+    armoured.ItemFlags[0] = itemkind::Armour;
+    armoured.BaseAC = armoured.AC = 4;
+    CastleScreen castle(f.ctx);
+    castle.Open();
+    f.backend.Run();
+    EXPECT_EQ(f.backend.remaining(), 0u);
+
+    ASSERT_EQ(f.state().Roster[1].Class, cls::Wizard);
+    ASSERT_EQ(f.state().Roster[2].Name, "新人");
+    const ui::Grid& table = castle.partyGrid();
+    ASSERT_EQ(table.rows(), 3);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(table.Cell(row, 2));
+        EXPECT_EQ(table.Cell(row, 4), "10");
+    }
+}
+
 // A game whose training grounds are shown without a modal loop, so that a test
 // can look at the screen between keys. Dialogs answer from the script.
 struct Grounds {

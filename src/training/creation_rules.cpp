@@ -240,6 +240,7 @@ CharacterRecord NewCharacter(const CharacterRecord& blank, int id, const Creatio
     c.Exp = 0;
     c.Marks = 0;
     c.BaseAC = 10;
+    c.AC = c.BaseAC;  // what the party table shows before a sheet is drawn
     c.Rip = 0;
     c.HP = c.MaxHP = hp;
     SetStats(c, choice.stats);
@@ -306,6 +307,8 @@ void ChangeClass(const GameState& state, CharacterRecord& c, int16_t code, Rando
         c.Powers = -1;
         c.BaseAC = 8;
     }
+    // The armour taken off no longer counts in the party table either.
+    c.AC = c.BaseAC;
 }
 
 }  // namespace zar

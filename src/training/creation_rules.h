@@ -65,7 +65,8 @@ struct CreationChoice {
 };
 
 // The new record for roster slot `id`: the blank record with the choices, the
-// rolled hit points, age and gold, and the first spells of a spell caster.
+// rolled hit points, age and gold, the armour class (AC as BaseAC), and the
+// first spells of a spell caster.
 CharacterRecord NewCharacter(const CharacterRecord& blank, int id, const CreationChoice& choice,
                              Random& rng);
 
@@ -81,7 +82,7 @@ std::vector<int16_t> ClassChangeOptions(const CharacterRecord& c);
 // Changes the class of `c` to `cls`: level 1, older, no experience, stats back
 // to the floors, nothing equipped (and what the new class cannot use marked so),
 // spell points from the spells known, first spells of a caster, the stats the
-// class needs. Items are looked up in the state's catalogue.
+// class needs, and AC as the new BaseAC. Items are looked up in the state's catalogue.
 void ChangeClass(const GameState& state, CharacterRecord& c, int16_t cls, Random& rng);
 
 }  // namespace zar
