@@ -1,6 +1,7 @@
-// The inn on the town screen: picking the guest, resting in each room, the
-// level check and the gain of a level (hit points, stats, spells; the 忍者's
-// armour class is in the character rules' table), birthdays, death of old age, the refusals (also of stays whose
+// The inn on the town screen: picking the guest (and turning away a member who
+// cannot rest), resting in each room, the level check and the gain of a level
+// (hit points, stats, spells; the 忍者's armour class is in the character
+// rules' table), birthdays, death of old age, the refusals (also of stays whose
 // price, hit points or days would pass their range) and the way back.
 #include "town/inn.h"
 
@@ -158,6 +159,60 @@ TEST(Inn, PickingTheGuestAndTheWaysBack) {
     EXPECT_EQ(v.backToTown, 1);
     EXPECT_FALSE(v.grid.enabled());
     EXPECT_EQ(v.lbl.caption(), "");
+}
+
+// A member who is dead, ashes, stoned or paralysed is sent to the temple and a
+// lost one turned away: no room is offered, so nothing is paid, healed, gained
+// or saved, and the table stays up for another pick. The asleep, the poisoned,
+// the afraid and the cursed are offered a room as anyone.
+TEST(Inn, MembersWhoCannotRestAreNotOfferedARoom) {
+    const std::string temple =
+        "message:ジュデッカ宿主:ベラさんは泊められませんよ\n寺院へ連れて行ってあげて下さい";
+    const std::string away = "message:ジュデッカ宿主:ベラさんは泊められませんよ";
+    struct Case {
+        int16_t status;
+        const std::string* told;  // null: offered a room
+    } cases[] = {
+        {status::Dead, &temple},
+        {status::Ashes, &temple},
+        {status::Stoned, &temple},
+        {status::Paralysed | status::Poisoned, &temple},
+        {status::Lost, &away},
+        {status::Lost | status::Dead, &away},
+        {status::Asleep, nullptr},
+        {status::Poisoned | status::Afraid | status::Cursed, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.status);
+        InnVisit v(k.told != nullptr ? "key Enter" : "");
+        v.Add(1, "アルフ");
+        CharacterRecord& bella = v.Add(2, "ベラ");
+        bella.Status = k.status;
+        bella.HP = 1;
+        bella.Exp = 5000;  // a stay would heal her and raise her level
+        v.Open();
+        ASSERT_EQ(v.grid.RowData(2), 2);
+        v.inn.GridPicked(2);
+        if (k.told == nullptr) {
+            EXPECT_TRUE(v.inn.Showing());
+            EXPECT_EQ(v.s.SheetCharacter, 2);
+            EXPECT_TRUE(v.Told().empty());
+            continue;
+        }
+        EXPECT_EQ(v.Told(), Lines{*k.told});
+        EXPECT_FALSE(v.inn.Showing());
+        EXPECT_EQ(v.s.SheetCharacter, 0);
+        EXPECT_TRUE(v.grid.enabled());
+        EXPECT_EQ(v.Focused(), &v.grid);
+        EXPECT_EQ(v.lbl.caption(), kWelcome);
+        EXPECT_EQ(bella.HP, 1);
+        EXPECT_EQ(bella.Level, 1);
+        EXPECT_FALSE(v.SavedAtAll());
+        // Another member is offered a room as before.
+        v.inn.GridPicked(1);
+        EXPECT_TRUE(v.inn.Showing());
+        EXPECT_EQ(v.s.SheetCharacter, 1);
+    }
 }
 
 // Several weeks in each room (and a night in the dog house): the price, the hit

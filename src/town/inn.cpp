@@ -73,6 +73,18 @@ void Inn::GridPicked(int row) {
     const int index = grid_.RowData(row);
     const CharacterRecord* guest = index >= 1 ? s.RosterEntry(index) : nullptr;
     if (guest == nullptr || guest->Id <= 0) return;
+    // A member who cannot rest is told so and the table stays up for another pick.
+    switch (LodgingFor(*guest)) {
+    case Lodging::ToTheTemple:
+        Tell(StringTable(kHost),
+             guest->Name + "さんは泊められませんよ\n寺院へ連れて行ってあげて下さい");
+        return;
+    case Lodging::TurnedAway:
+        Tell(StringTable(kHost), guest->Name + "さんは泊められませんよ");
+        return;
+    case Lodging::Welcome:
+        break;
+    }
     s.SheetCharacter = static_cast<int16_t>(index);
     prompt_.SetCaption("いらっしゃい " + guest->Name + "　さん   どの部屋に泊まりますか？");
     grid_.SetEnabled(false);

@@ -29,7 +29,8 @@ public:
     bool Showing() const;
 
     // The party table's pick of the guest (a digit, Enter or a click on `row`);
-    // a row that holds no character is ignored.
+    // a row that holds no character is ignored, and a member who cannot rest
+    // (dead, ashes, stoned, paralysed or lost) is told so and not offered a room.
     void GridPicked(int row);
     // Esc or Backspace in the party table: back to the castle-town menu.
     void GridBack();

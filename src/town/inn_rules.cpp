@@ -126,6 +126,12 @@ int LearnSpells(CharacterRecord& g, Random& rng) {
 
 }  // namespace
 
+Lodging LodgingFor(const CharacterRecord& member) {
+    if (member.Status & status::Lost) return Lodging::TurnedAway;
+    if (member.Status & status::CannotAct) return Lodging::ToTheTemple;
+    return Lodging::Welcome;
+}
+
 double NumericValue(const std::string& text) {
     // Blanks anywhere are ignored; the number ends at the first other character.
     std::string s;

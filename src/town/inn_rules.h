@@ -28,6 +28,17 @@ struct InnRoom {
 extern const std::array<InnRoom, 5> kInnRooms;
 extern const char* const kInnLeaveItem;
 
+// Whether a party member may take a room. The dead, the ashes, the stoned and
+// the paralysed cannot rest here (nor rise in level): the temple restores them.
+// The lost are beyond the temple too. Anyone else (asleep, poisoned, afraid or
+// cursed included) is welcome.
+enum class Lodging {
+    Welcome,
+    ToTheTemple,  // dead, ashes, stoned or paralysed
+    TurnedAway,   // lost
+};
+Lodging LodgingFor(const CharacterRecord& member);
+
 // The most weeks a guest may ask for.
 constexpr double kInnMostWeeks = 30000;
 
