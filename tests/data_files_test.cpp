@@ -359,7 +359,9 @@ TEST(SaveGameData, ReplacesTheFileWholeAndKeepsThePrevious) {
     EXPECT_EQ(second, EncodeZar1(*s));
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(ReadBytes(dir.path() / "ZAR1.DAT.bak"), first);
-    EXPECT_FALSE(fs::exists(dir.path() / "ZAR1.DAT.tmp"));
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST(SaveGameData, FailureIsReportedAndLeavesTheOldFile) {
@@ -367,10 +369,12 @@ TEST(SaveGameData, FailureIsReportedAndLeavesTheOldFile) {
     auto s = SampleState();
     ASSERT_TRUE(SaveGameData(*s, dir.path()));
     std::string before = ReadBytes(dir.path() / "ZAR1.DAT");
-    fs::create_directory(dir.path() / "ZAR1.DAT.tmp");  // the temporary file cannot be made
     s->Roster[1].Gold = 1;
     std::string error;
-    EXPECT_FALSE(SaveGameData(*s, dir.path(), &error));
+    {
+        testing::FileSizeLimit full(100);  // the temporary file cannot be written
+        EXPECT_FALSE(SaveGameData(*s, dir.path(), &error));
+    }
     EXPECT_NE(error.find("ZAR1.DAT.tmp"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(dir.path() / "ZAR1.DAT"), before);
 }

@@ -41,8 +41,10 @@ TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
     EXPECT_EQ(ReadWholeFile(report.playerCopy)->size(), 20000u);
     EXPECT_EQ(told.size(), 1u);
 
-    fs::create_directory(base / "game" / "ZAR1.DAT.tmp");  // the next save cannot write
-    EXPECT_FALSE(game.Save());
+    {
+        testing::FileSizeLimit full(100);  // the next save cannot write
+        EXPECT_FALSE(game.Save());
+    }
     ASSERT_EQ(told.size(), 2u);
     EXPECT_NE(told[1].find("保存できませんでした"), std::string::npos);
 }

@@ -220,14 +220,13 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFile) {
     const std::string before = ReadBytes(store_.FileFor("Zar"));
 
     // A read-only folder stops a normal user. Root ignores permissions, so
-    // also take the name of the writer's temporary file with a folder.
+    // also let no file grow (as on a full disk).
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    fs::path temp = store_.FileFor("Zar");
-    temp += ".tmp";
-    if (::geteuid() == 0) fs::create_directory(temp);
-
     error.clear();
-    EXPECT_FALSE(store_.Save("Zar", "Version", "Major", "3", &error));
+    {
+        testing::FileSizeLimit full(10);
+        EXPECT_FALSE(store_.Save("Zar", "Version", "Major", "3", &error));
+    }
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadBytes(store_.FileFor("Zar")), before);
     EXPECT_EQ(store_.Get("Zar", "Version", "Major"), "2");

@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#include "core/data_files.h"
+#include "core/file_io.h"
 
 namespace zar {
 
@@ -11,13 +16,77 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGameFiles[] = {"ZAR1.DAT", "ZAR2.DAT", "Zar.ini", "ZAR1.DAT.bak"};
+const char* const kGameFiles[] = {"ZAR1.DAT",   "ZAR2.DAT",     "Zar.ini",
+                                  "ZAR1.DAT.bak", "ZAR1.DAT.bak.2", "ZAR1.DAT.bak.3"};
+// The files of a game folder that are written through temporary files.
+const char* const kWrittenFiles[] = {"ZAR1.DAT", "ZAR2.DAT", "Zar.ini"};
 
 std::string Timestamp() {
     std::time_t t = std::time(nullptr);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", std::localtime(&t));
     return buf;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// Temporary files and half-made backups that a run killed while saving left
+// behind. Only one copy of the game plays in a folder, so none is in use.
+void RemoveLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* file : kWrittenFiles) {
+            const std::string base = file;
+            const bool temporary =
+                name == base + ".tmp" ||
+                (StartsWith(name, base + kTemporaryMark) &&
+                 name.size() == base.size() + std::string(kTemporaryMark).size() + 6);
+            const bool halfBackup = StartsWith(name, base + ".bak") && name.size() > 4 &&
+                                    name.compare(name.size() - 4, 4, ".new") == 0;
+            if (temporary || halfBackup) leftovers.push_back(entry.path());
+        }
+    }
+    for (const fs::path& path : leftovers) {
+        if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
+    }
+}
+
+// Writes the world's copy of `name` into the folder through a temporary file, so
+// that a file of that name there is always whole.
+bool FillFromWorld(const fs::path& folder, const fs::path& world, const char* name,
+                   std::string& error) {
+    std::string why;
+    std::optional<std::string> bytes = ReadWholeFile(world / name, &why);
+    if (!bytes) {
+        error = "cannot read the world's " + std::string(name) + ": " + why;
+        return false;
+    }
+    if (!WriteFileAtomically(folder / name, *bytes, KeepBackup::No, &why)) {
+        error = "cannot fill the game folder " + folder.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// A file of the folder that is missing, empty, or the start of the world's copy
+// (a fill that was cut off): it is filled from the world. A whole file, or one
+// of another world, is never touched.
+bool IsUnfinishedCopy(const fs::path& file, const fs::path& worldCopy) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (status.type() == fs::file_type::not_found) return true;
+    if (status.type() != fs::file_type::regular) return false;
+    const uintmax_t size = fs::file_size(file, ec);
+    if (ec) return false;
+    if (size == 0) return true;
+    if (size >= fs::file_size(worldCopy, ec) || ec) return false;
+    std::optional<std::string> mine = ReadWholeFile(file);
+    std::optional<std::string> theirs = ReadWholeFile(worldCopy);
+    return mine && theirs && theirs->compare(0, mine->size(), *mine) == 0;
 }
 
 }  // namespace
@@ -54,16 +123,29 @@ bool PrepareGameFolder(const fs::path& folder, const fs::path& world, bool newGa
             }
         }
     }
-    if (fs::exists(folder / "ZAR1.DAT") || fs::exists(folder / "ZAR2.DAT")) return true;
-    if (!fs::exists(world / "ZAR2.DAT")) return true;  // no world shipped: an empty one
-    for (const char* name : {"ZAR1.DAT", "ZAR2.DAT", "Zar.ini"}) {
-        if (!fs::exists(world / name)) continue;
-        fs::copy_file(world / name, folder / name, fs::copy_options::skip_existing, ec);
-        if (ec) {
-            error = "cannot copy the world into " + folder.string() + ": " + ec.message();
-            return false;
-        }
+    RemoveLeftovers(folder);
+    if (!fs::exists(world / kWorldFileName)) return true;  // no world shipped: an empty one
+
+    // The world file first and the player's file last, each whole or not there:
+    // a fill cut off at any moment is finished at the next start. The player's
+    // file is filled only when it holds nothing and there is no backup of it to
+    // go back to (the start offers that instead).
+    const fs::path player = folder / kPlayerFileName;
+    bool backedUp = false;
+    for (int generation = 1; generation <= kBackupGenerations; ++generation) {
+        backedUp = backedUp || fs::exists(BackupPath(player, generation), ec);
     }
+    const bool fillPlayer = !backedUp && fs::exists(world / kPlayerFileName) &&
+                            (!fs::exists(player, ec) || fs::file_size(player, ec) == 0);
+    if (IsUnfinishedCopy(folder / kWorldFileName, world / kWorldFileName) &&
+        !FillFromWorld(folder, world, kWorldFileName, error)) {
+        return false;
+    }
+    if (fillPlayer && fs::exists(world / "Zar.ini") && !fs::exists(folder / "Zar.ini", ec) &&
+        !FillFromWorld(folder, world, "Zar.ini", error)) {
+        return false;
+    }
+    if (fillPlayer && !FillFromWorld(folder, world, kPlayerFileName, error)) return false;
     return true;
 }
 

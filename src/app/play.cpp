@@ -74,6 +74,7 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
         return dialogs.ChooseFile(pattern, current);
     });
     game.SetTellPlayer([&](const std::string& text) { dialogs.Tell("", text); });
+    game.SetAskPlayer([&](const std::string& question) { return dialogs.AskYesNo("", question); });
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);
     ctx.openCharacterSheet = [&] { sheet.Show(); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "core/cp932.h"
@@ -315,9 +316,34 @@ LoadReport LoadGameData(GameState& state, const fs::path& gameDir) {
     return report;
 }
 
-bool SaveGameData(const GameState& state, const fs::path& gameDir, std::string* error) {
-    return WriteFileAtomically(gameDir / kPlayerFileName, EncodeZar1(state), KeepBackup::Yes,
-                               error);
+bool SaveGameData(const GameState& state, const fs::path& gameDir, std::string* error,
+                  KeepBackup backup) {
+    return WriteFileAtomically(gameDir / kPlayerFileName, EncodeZar1(state), backup, error);
+}
+
+std::optional<int> NewestWholeBackup(const fs::path& gameDir) {
+    auto scratch = std::make_unique<GameState>();
+    for (int generation = 1; generation <= kBackupGenerations; ++generation) {
+        std::optional<std::string> bytes =
+            ReadWholeFile(BackupPath(gameDir / kPlayerFileName, generation));
+        if (!bytes || bytes->empty()) continue;
+        if (DecodeZar1(*bytes, *scratch).complete) return generation;
+    }
+    return std::nullopt;
+}
+
+bool RestoreBackup(const fs::path& gameDir, int generation, bool keptAside, fs::path* movedTo,
+                   std::string* error) {
+    const fs::path player = gameDir / kPlayerFileName;
+    std::optional<std::string> bytes = ReadWholeFile(BackupPath(player, generation), error);
+    if (!bytes) return false;
+    std::error_code ec;
+    if (!keptAside && fs::symlink_status(player, ec).type() != fs::file_type::not_found) {
+        std::optional<fs::path> aside = MoveAside(player, "damaged", error);
+        if (!aside) return false;
+        if (movedTo) *movedTo = *aside;
+    }
+    return WriteFileAtomically(player, *bytes, KeepBackup::No, error);
 }
 
 }  // namespace zar

@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/file_io.h"
 #include "core/game_state.h"
 
 namespace zar {
@@ -63,10 +65,23 @@ struct LoadReport {
 // save cannot destroy what could not be read.
 LoadReport LoadGameData(GameState& state, const std::filesystem::path& gameDir);
 
-// Writes ZAR1.DAT of `gameDir` crash-safely, keeping the previous file as
-// ZAR1.DAT.bak. Returns false and says why in `error` when the save failed; the
-// file on disk is then the previous one, whole.
+// Writes ZAR1.DAT of `gameDir` crash-safely; with KeepBackup::Yes the previous
+// file becomes ZAR1.DAT.bak and the older backups move a generation down.
+// Returns false and says why in `error` when the save failed; the file on disk
+// is then the previous one, whole.
 bool SaveGameData(const GameState& state, const std::filesystem::path& gameDir,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr, KeepBackup backup = KeepBackup::Yes);
+
+// The generation (1 the newest) of the newest backup of ZAR1.DAT in `gameDir`
+// that is a whole player file with something in it; nothing when none is.
+std::optional<int> NewestWholeBackup(const std::filesystem::path& gameDir);
+
+// Puts backup `generation` of ZAR1.DAT in its place: the ZAR1.DAT there (unless
+// `keptAside` says it was copied aside already) is first moved aside as
+// ZAR1.DAT.damaged-N, then the backup's bytes are written as ZAR1.DAT. The
+// backups stay as they are. Returns false and says why when anything fails; a
+// ZAR1.DAT that could not be moved aside is then untouched.
+bool RestoreBackup(const std::filesystem::path& gameDir, int generation, bool keptAside,
+                   std::filesystem::path* movedTo, std::string* error);
 
 }  // namespace zar

@@ -47,20 +47,19 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Makes `backup` hold the current contents of `path`: a hard link when the file
-// system allows it, else a copy. The old backup is replaced only once the new
-// one is whole.
-bool KeepPrevious(const fs::path& path, const fs::path& backup, std::string* error) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
+// Makes `backup` hold the current contents of `path`, replacing it in one
+// step: a hard link (else a copy) is made whole under another name first.
+bool KeepAs(const fs::path& path, const fs::path& backup, std::string* error) {
     fs::path staged = backup;
     staged += ".new";
+    std::error_code ec;
     fs::remove(staged, ec);
     if (::link(path.c_str(), staged.c_str()) != 0) {
         fs::copy_file(path, staged, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             SetError(error, "cannot keep " + path.string() + " as " + backup.string() + ": " +
                                 ec.message());
+            fs::remove(staged, ec);
             return false;
         }
     }
@@ -70,6 +69,37 @@ bool KeepPrevious(const fs::path& path, const fs::path& backup, std::string* err
         return false;
     }
     return true;
+}
+
+// Moves the backups one generation down (the oldest drops off) and keeps the
+// current file as the newest. Each backup is replaced in one step by the one
+// before it, oldest first, so that a crash at any moment leaves every backup
+// whole. Only a regular file with something in it becomes a backup; an empty or
+// odd one leaves the backups as they are.
+bool RotateBackups(const fs::path& path, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return true;
+    std::error_code ec;
+    for (int n = kBackupGenerations; n >= 2; --n) {
+        const fs::path newer = BackupPath(path, n - 1);
+        if (fs::exists(newer, ec) && !KeepAs(newer, BackupPath(path, n), error)) return false;
+    }
+    return KeepAs(path, BackupPath(path, 1), error);
+}
+
+// Creates a temporary file of a name of its own beside `path` ("NAME.tmp-XXXXXX").
+int CreateTemporary(const fs::path& path, fs::path& temp) {
+    std::string pattern = path.string() + kTemporaryMark + "XXXXXX";
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        temp = path.string() + kTemporaryMark + "XXXXXX";
+        errno = why;
+        return -1;
+    }
+    temp = pattern;
+    ::fchmod(fd, 0644);
+    return fd;
 }
 
 }  // namespace
@@ -97,9 +127,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* erro
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes, KeepBackup backup,
                          std::string* error) {
-    fs::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fs::path temp;
+    int fd = CreateTemporary(path, temp);
     if (fd < 0) {
         SetError(error, ErrnoText("cannot create", temp));
         return false;
@@ -115,13 +144,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
         SetError(error, why);
         return false;
     }
-    if (backup == KeepBackup::Yes) {
-        fs::path bak = path;
-        bak += ".bak";
-        if (!KeepPrevious(path, bak, error)) {
-            ::unlink(temp.c_str());
-            return false;
-        }
+    if (backup == KeepBackup::Yes && !RotateBackups(path, error)) {
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         SetError(error, ErrnoText("cannot replace", path));
@@ -130,6 +155,30 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, KeepBacku
     }
     SyncFolder(path.parent_path());
     return true;
+}
+
+fs::path BackupPath(const fs::path& path, int generation) {
+    fs::path backup = path;
+    backup += ".bak";
+    if (generation > 1) backup += "." + std::to_string(generation);
+    return backup;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, const std::string& tag,
+                                  std::string* error) {
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        fs::path target = path;
+        target += "." + tag + "-" + std::to_string(n);
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
+        if (::rename(path.c_str(), target.c_str()) != 0) {
+            SetError(error, ErrnoText("cannot move aside", path));
+            return std::nullopt;
+        }
+        return target;
+    }
+    SetError(error, "no free name beside " + path.string());
+    return std::nullopt;
 }
 
 std::optional<fs::path> CopyAside(const fs::path& path, const std::string& tag,

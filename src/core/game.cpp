@@ -1,6 +1,9 @@
 #include "core/game.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "core/file_io.h"
 #include "core/upgrade.h"
@@ -23,10 +26,27 @@ void Game::TellPlayer(const std::string& text) const {
     }
 }
 
+namespace {
+
+// "2026/12/13 07:45" for a file's last change; empty when it cannot be read.
+std::string WhenChanged(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    std::tm local{};
+    ::localtime_r(&st.st_mtime, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &local);
+    return text;
+}
+
+}  // namespace
+
 LoadReport Game::Load() {
     LoadReport report = LoadGameData(*state_, folder_);
+    if (report.player != LoadReport::File::Whole) OfferBackup(report);
     const bool unread = report.player == LoadReport::File::Damaged ||
                         report.player == LoadReport::File::Unreadable;
+    keepBackups_ = report.player == LoadReport::File::Whole;
     playerFileUnsafe_ = unread && report.playerCopy.empty();
     if (playerFileUnsafe_) {
         report.notice += "\n\nZAR1.DAT は、元のファイルを残せるようになるまで上書きしません。"
@@ -35,6 +55,44 @@ LoadReport Game::Load() {
     if (!report.notice.empty()) TellPlayer(report.notice);
     CheckDataVersion(*state_, settings_, state_->AppTitle);
     return report;
+}
+
+void Game::OfferBackup(LoadReport& report) {
+    const std::optional<int> generation = NewestWholeBackup(folder_);
+    if (!generation) return;
+    const fs::path player = folder_ / kPlayerFileName;
+    const fs::path backup = BackupPath(player, *generation);
+    std::error_code ec;
+    std::string what;
+    switch (report.player) {
+    case LoadReport::File::Missing:
+        what = fs::exists(player, ec) ? "ZAR1.DAT が空です。" : "ZAR1.DAT が見つかりません。";
+        break;
+    case LoadReport::File::Damaged:
+        what = "ZAR1.DAT が途中で切れています。";
+        break;
+    default:
+        what = "ZAR1.DAT を読めません。";
+        break;
+    }
+    const std::string when = WhenChanged(backup);
+    const std::string question =
+        what + "\n控えの " + backup.filename().string() + (when.empty() ? "" : "（" + when + "）") +
+        " は無事です。\nこの控えに戻しますか？\n（いいえ：控えには手を付けず、このまま続けます）";
+    if (!ask_ || !ask_(question)) return;
+
+    fs::path movedTo = report.playerCopy;
+    std::string error;
+    if (!RestoreBackup(folder_, *generation, !report.playerCopy.empty(), &movedTo, &error)) {
+        TellPlayer("控えに戻せませんでした。このまま続けます。\n（" + error + "）");
+        return;
+    }
+    // What the game read before, and what it had to say of it, give way to the
+    // backup.
+    report = LoadGameData(*state_, folder_);
+    std::string told = "控えの " + backup.filename().string() + " に戻しました。";
+    if (!movedTo.empty()) told += "\n元のファイルは " + movedTo.filename().string() + " として残してあります。";
+    TellPlayer(told);
 }
 
 bool Game::Save() {
@@ -55,7 +113,9 @@ bool Game::Save() {
             return false;
         }
     }
-    if (SaveGameData(*state_, folder_, &error)) return true;
+    if (SaveGameData(*state_, folder_, &error, keepBackups_ ? KeepBackup::Yes : KeepBackup::No)) {
+        return true;
+    }
     TellPlayer("ZAR1.DAT に保存できませんでした。\n（" + error + "）");
     return false;
 }

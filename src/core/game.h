@@ -32,9 +32,15 @@ public:
     // Until then they are written to standard error.
     void SetTellPlayer(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
     void TellPlayer(const std::string& text) const;
+    // Where yes/no questions go; until it is set every question is answered no.
+    void SetAskPlayer(std::function<bool(const std::string&)> ask) { ask_ = std::move(ask); }
 
     // The start-up's loading: both data files, then the data version check.
-    // Tells the player once about a damaged file.
+    // Tells the player once about a damaged file. A ZAR1.DAT that is missing,
+    // empty or could not be read whole beside a whole backup: the player is
+    // asked whether to go back to the newest whole backup (yes: the file there
+    // is moved aside and the backup takes its place; no: play goes on with what
+    // was read, and the backups are left alone for the whole run).
     LoadReport Load();
 
     // Saves ZAR1.DAT. A save that fails is told to the player; returns false.
@@ -44,13 +50,20 @@ public:
     bool Save();
 
 private:
+    // Asks whether to go back to the newest whole backup of ZAR1.DAT, and does.
+    void OfferBackup(LoadReport& report);
+
     std::unique_ptr<GameState> state_ = std::make_unique<GameState>();
     Random rng_;
     std::filesystem::path folder_;
     SettingsStore settings_;
     std::function<void(const std::string&)> tell_;
+    std::function<bool(const std::string&)> ask_;
     // The unread ZAR1.DAT that has no copy aside yet: saving waits for one.
     bool playerFileUnsafe_ = false;
+    // Saves move the backups a generation down only when ZAR1.DAT was loaded
+    // whole: a damaged, empty or partly read state never becomes a backup.
+    bool keepBackups_ = false;
 };
 
 // The per-user game folder: $XDG_DATA_HOME/zar, or ~/.local/share/zar.

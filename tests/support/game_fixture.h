@@ -30,6 +30,8 @@ struct GameFixture {
             return dialogs.ChooseFile(p, current);
         });
         game.SetTellPlayer([this](const std::string& text) { dialogs.Tell("", text); });
+        game.SetAskPlayer(
+            [this](const std::string& question) { return dialogs.AskYesNo("", question); });
     }
 
     GameState& state() { return game.state(); }
