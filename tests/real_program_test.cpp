@@ -3,14 +3,12 @@
 // overwritten, and the maze's two entrances say that the maze is not there yet.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "core/data_files.h"
+#include "support/real_game.h"
 #include "support/temp_folder.h"
 
 namespace zar {
@@ -18,45 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A game folder built from tests/data/town_dialogs (アルフ and ベラ), played by
-// the program with a script; the transcript's texts by kind.
-struct RealGame {
-    RealGame() {
-        const std::string build = std::string("'") + ZAR_DATA_TOOL + "' build '" +
-                                  (fs::path(ZAR_SOURCE_DIR) / "tests/data/town_dialogs").string() +
-                                  "' '" + game.string() + "'";
-        EXPECT_EQ(std::system(build.c_str()), 0) << build;
-    }
-
-    // Runs the game on `script`; returns its exit status.
-    int Play(const std::string& script) {
-        const fs::path file = temp / "script.txt";
-        testing::WriteBytes(file, script);
-        const fs::path transcript = temp / "transcript.jsonl";
-        fs::remove(transcript);
-        const std::string play = "XDG_CONFIG_HOME='" + temp.path().string() + "' XDG_DATA_HOME='" +
-                                 (temp / "data").string() + "' '" + ZAR_GAME_PROGRAM +
-                                 "' --headless --script '" + file.string() + "' --transcript '" +
-                                 transcript.string() + "' --game-dir '" + game.string() +
-                                 "' 2>/dev/null";
-        const int status = std::system(play.c_str());
-        told.clear();
-        std::ifstream in(transcript);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json e = nlohmann::json::parse(line);
-            told.push_back(e["kind"].get<std::string>() + ":" + e["text"].get<std::string>());
-        }
-        return status;
-    }
-
-    testing::TempFolder temp;
-    fs::path game = temp / "game";
-    std::vector<std::string> told;
-};
-
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::Holds;
+using testing::RealGame;
 
 // A cut-short ZAR1.DAT whose copy aside cannot be made (the copy's name leads
 // into a folder that does not exist): the start says so, every save is refused
