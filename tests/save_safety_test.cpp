@@ -95,6 +95,26 @@ TEST(SaveSafety, ABrokenPlayerFileIsOfferedTheNewestWholeBackup) {
     }
 }
 
+// A game played on from a missing file holds nothing: its saves never become
+// backups, and the next start offers the backup again.
+TEST(SaveSafety, AGameThatHoldsNothingNeverPushesTheBackupsOut) {
+    RealGame g;
+    const std::string original = ReadBytes(g / "ZAR1.DAT");
+    fs::rename(g / "ZAR1.DAT", g / "ZAR1.DAT.bak");
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_EQ(g.Play("key N\nkey Space\nwait 500\n"), 0);
+        ASSERT_FALSE(g.told.empty());
+        EXPECT_TRUE(Holds(g.told[0], start == 0 ? "ZAR1.DAT が見つかりません。"
+                                                : "ZAR1.DAT には何も入っていません。"))
+            << g.told[0];
+        EXPECT_EQ(ReadBytes(g / "ZAR1.DAT.bak"), original);
+        EXPECT_FALSE(fs::exists(g / "ZAR1.DAT.bak.2"));
+    }
+    ASSERT_EQ(g.Play("key Y\nkey Enter\nkey Space\nwait 500\n"), 0);
+    EXPECT_EQ(FirstName(ReadBytes(g / "ZAR1.DAT")), FirstName(original));
+}
+
 // Backups that are themselves broken are passed over for an older whole one;
 // with none whole nothing is offered.
 TEST(SaveSafety, OnlyAWholeBackupIsOffered) {

@@ -321,13 +321,26 @@ bool SaveGameData(const GameState& state, const fs::path& gameDir, std::string* 
     return WriteFileAtomically(gameDir / kPlayerFileName, EncodeZar1(state), backup, error);
 }
 
+bool HoldsNothing(const GameState& state) {
+    for (int i = 1; i <= kRosterSize; ++i) {
+        if (state.Roster[i].Id != 0) return false;
+    }
+    for (const ItemRecord& item : state.ItemCatalogue) {
+        if (item.Id != 0) return false;
+    }
+    for (const MonsterRecord& monster : state.MonsterCatalogue) {
+        if (monster.Id != 0) return false;
+    }
+    return true;
+}
+
 std::optional<int> NewestWholeBackup(const fs::path& gameDir) {
     auto scratch = std::make_unique<GameState>();
     for (int generation = 1; generation <= kBackupGenerations; ++generation) {
         std::optional<std::string> bytes =
             ReadWholeFile(BackupPath(gameDir / kPlayerFileName, generation));
         if (!bytes || bytes->empty()) continue;
-        if (DecodeZar1(*bytes, *scratch).complete) return generation;
+        if (DecodeZar1(*bytes, *scratch).complete && !HoldsNothing(*scratch)) return generation;
     }
     return std::nullopt;
 }

@@ -72,6 +72,11 @@ LoadReport LoadGameData(GameState& state, const std::filesystem::path& gameDir);
 bool SaveGameData(const GameState& state, const std::filesystem::path& gameDir,
                   std::string* error = nullptr, KeepBackup backup = KeepBackup::Yes);
 
+// True when the player's tables hold nothing at all: no character, no item and
+// no monster (what a missing or empty ZAR1.DAT gives, and what a save made from
+// it holds).
+bool HoldsNothing(const GameState& state);
+
 // The generation (1 the newest) of the newest backup of ZAR1.DAT in `gameDir`
 // that is a whole player file with something in it; nothing when none is.
 std::optional<int> NewestWholeBackup(const std::filesystem::path& gameDir);

@@ -43,10 +43,10 @@ std::string WhenChanged(const fs::path& path) {
 
 LoadReport Game::Load() {
     LoadReport report = LoadGameData(*state_, folder_);
-    if (report.player != LoadReport::File::Whole) OfferBackup(report);
+    if (report.player != LoadReport::File::Whole || HoldsNothing(*state_)) OfferBackup(report);
     const bool unread = report.player == LoadReport::File::Damaged ||
                         report.player == LoadReport::File::Unreadable;
-    keepBackups_ = report.player == LoadReport::File::Whole;
+    keepBackups_ = report.player == LoadReport::File::Whole && !HoldsNothing(*state_);
     playerFileUnsafe_ = unread && report.playerCopy.empty();
     if (playerFileUnsafe_) {
         report.notice += "\n\nZAR1.DAT は、元のファイルを残せるようになるまで上書きしません。"
@@ -65,6 +65,9 @@ void Game::OfferBackup(LoadReport& report) {
     std::error_code ec;
     std::string what;
     switch (report.player) {
+    case LoadReport::File::Whole:
+        what = "ZAR1.DAT には何も入っていません。";
+        break;
     case LoadReport::File::Missing:
         what = fs::exists(player, ec) ? "ZAR1.DAT が空です。" : "ZAR1.DAT が見つかりません。";
         break;
