@@ -38,7 +38,7 @@ TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
     EXPECT_EQ(game.state().Roster[1].Id, 1);  // what could be read is there
 
     ASSERT_TRUE(game.Save());  // the damaged original is safe beside it
-    EXPECT_EQ(ReadWholeFile(report.playerCopy)->size(), 20000u);
+    EXPECT_EQ(ReadWholeFile(report.playerCopy, kDataFileLimit)->size(), 20000u);
     EXPECT_EQ(told.size(), 1u);
 
     {

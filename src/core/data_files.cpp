@@ -260,7 +260,7 @@ template <class Decode>
 LoadReport::File ReadDataFile(const fs::path& path, GameState& state, Decode decode,
                               std::string& why) {
     std::string error;
-    std::optional<std::string> bytes = ReadWholeFile(path, &error);
+    std::optional<std::string> bytes = ReadWholeFile(path, kDataFileLimit, &error);
     if (!bytes) {
         decode(std::string_view(), state);
         if (error.empty()) return LoadReport::File::Missing;
@@ -294,7 +294,13 @@ LoadReport LoadGameData(GameState& state, const fs::path& gameDir) {
                       ? "ZAR1.DAT が途中で切れていました。読めたところまでで続けます。"
                       : "ZAR1.DAT を読めませんでした。";
         std::string copyError;
-        if (auto copy = CopyAside(playerPath, "damaged", &copyError)) {
+        // A pipe, a device or a giant is not copied: it is left as it stands,
+        // and nothing is saved over it (see playerRefused).
+        report.playerRefused = !RefusalToRead(playerPath, kDataFileLimit).empty();
+        if (report.playerRefused) {
+            notice += "\n元のファイルは普通のファイルでないか大きすぎるので、"
+                      "写さずにそのまま置いてあります。";
+        } else if (auto copy = CopyAside(playerPath, "damaged", &copyError)) {
             report.playerCopy = *copy;
             notice += "\n元のファイルは " + copy->filename().string() + " として残してあります。";
         } else {

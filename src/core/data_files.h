@@ -55,6 +55,9 @@ struct LoadReport {
     File player = File::Missing;
     File world = File::Missing;
     std::filesystem::path playerCopy;  // where a damaged ZAR1.DAT was copied aside
+    // ZAR1.DAT was refused unread: a pipe, a device or far too large. It is
+    // neither copied aside nor saved over.
+    bool playerRefused = false;
     std::string notice;  // text for the player when something was wrong, else empty
 };
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace zar {
@@ -104,22 +103,106 @@ int CreateTemporary(const fs::path& path, fs::path& temp) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error) {
+namespace {
+
+std::string SizeText(std::uintmax_t bytes) {
+    constexpr std::uintmax_t kKiB = 1024;
+    constexpr std::uintmax_t kMiB = kKiB * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string TooLarge(const fs::path& path, std::uintmax_t limit) {
+    return path.string() + " is larger than " + SizeText(limit) + ", more than any such file holds";
+}
+
+// Why a file of this kind and size is not read; empty when it may be.
+std::string Refusal(const fs::path& path, const struct stat& st, std::uintmax_t limit) {
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_size >= 0 && static_cast<std::uintmax_t>(st.st_size) <= limit) return "";
+        return TooLarge(path, limit);
+    }
+    const char* kind = "no regular file";
+    if (S_ISDIR(st.st_mode)) kind = "a folder";
+    if (S_ISFIFO(st.st_mode)) kind = "a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) kind = "a device";
+    if (S_ISSOCK(st.st_mode)) kind = "a socket";
+    return path.string() + " is " + kind + ", not a file";
+}
+
+bool IsMissing(int err) { return err == ENOENT || err == ENOTDIR; }
+
+}  // namespace
+
+std::string RefusalToRead(const fs::path& path, std::uintmax_t limit) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return "";
+    return Refusal(path, st, limit);
+}
+
+int OpenFileToRead(const fs::path& path, std::uintmax_t limit, std::string* error) {
     if (error) error->clear();
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        SetError(error, path.string() + " is a folder, not a file");
-        return std::nullopt;
+    // Looked at before opening, so that a device is not even opened; the file
+    // opened is looked at again, since the name may have changed hands since.
+    std::string why = RefusalToRead(path, limit);
+    if (!why.empty()) {
+        SetError(error, why);
+        return -1;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (fs::exists(path, ec) && error) *error = ErrnoText("cannot open", path);
-        return std::nullopt;
+    // Without O_NONBLOCK, opening a pipe waits for a writer, for ever.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (!IsMissing(errno)) SetError(error, ErrnoText("cannot open", path));
+        return -1;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        SetError(error, ErrnoText("cannot read", path));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        why = ErrnoText("cannot read", path);
+    } else {
+        why = Refusal(path, st, limit);
+    }
+    if (!why.empty()) {
+        ::close(fd);
+        SetError(error, why);
+        return -1;
+    }
+    // A regular file never waits; reads block as usual from here on.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::uintmax_t limit,
+                                         std::string* error) {
+    const int fd = OpenFileToRead(path, limit, error);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    std::string why;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = ErrnoText("cannot read", path);
+            break;
+        }
+        // A file that grows while it is read stops at the limit all the same.
+        if (static_cast<std::uintmax_t>(n) > limit - bytes.size()) {
+            why = TooLarge(path, limit);
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        SetError(error, why);
         return std::nullopt;
     }
     return bytes;

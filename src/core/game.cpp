@@ -48,9 +48,18 @@ LoadReport Game::Load() {
                         report.player == LoadReport::File::Unreadable;
     keepBackups_ = report.player == LoadReport::File::Whole && !HoldsNothing(*state_);
     playerFileUnsafe_ = unread && report.playerCopy.empty();
-    if (playerFileUnsafe_) {
+    if (playerFileUnsafe_ && report.playerRefused) {
+        report.notice += "\n\nZAR1.DAT は上書きしません。ZAR1.DAT を別の場所へ移してください。";
+    } else if (playerFileUnsafe_) {
         report.notice += "\n\nZAR1.DAT は、元のファイルを残せるようになるまで上書きしません。"
                          "フォルダーに書き込めるようにするか、ZAR1.DAT を別の場所へ移してください。";
+    }
+    // Settings that cannot be read are not worth stopping for, but the player
+    // should know why the game forgets them.
+    if (std::string why = settings_.ReadProblem(state_->AppTitle); !why.empty()) {
+        if (!report.notice.empty()) report.notice += "\n\n";
+        report.notice += "設定ファイルを読めませんでした。"
+                         "ウィンドウの位置などの設定は保存されません。\n（" + why + "）";
     }
     if (!report.notice.empty()) TellPlayer(report.notice);
     CheckDataVersion(*state_, settings_, state_->AppTitle);
@@ -106,6 +115,11 @@ bool Game::Save() {
         std::error_code ec;
         if (!fs::exists(player, ec) && !ec) {
             playerFileUnsafe_ = false;
+        } else if (error = RefusalToRead(player, kDataFileLimit); !error.empty()) {
+            // Still a pipe, a device or a giant: not copied, not saved over.
+            TellPlayer("読めなかった ZAR1.DAT を残せないので、保存しませんでした。\n（" + error +
+                       "）");
+            return false;
         } else if (std::optional<fs::path> copy = CopyAside(player, "damaged", &error)) {
             playerFileUnsafe_ = false;
             TellPlayer("読めなかった ZAR1.DAT を " + copy->filename().string() +

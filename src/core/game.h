@@ -46,7 +46,8 @@ public:
     // Saves ZAR1.DAT. A save that fails is told to the player; returns false.
     // A ZAR1.DAT that could not be read whole at loading, and could not be
     // copied aside either, is never overwritten: each save first tries the copy
-    // again (or finds the file gone), and refuses while it cannot.
+    // again (or finds the file gone), and refuses while it cannot. A pipe, a
+    // device or a file far too large is never copied (LoadReport::playerRefused).
     bool Save();
 
 private:

@@ -122,7 +122,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
 
 std::optional<IniFile> IniFile::Load(const std::filesystem::path& path, std::string* error) {
     std::string why;
-    std::optional<std::string> bytes = ReadWholeFile(path, &why);
+    std::optional<std::string> bytes = ReadWholeFile(path, kSettingsFileLimit, &why);
     if (!bytes) {
         if (why.empty()) return IniFile();  // no file yet
         if (error) *error = why;

@@ -41,7 +41,8 @@ public:
     // Parses text (bytes as read from a file).
     static IniFile Parse(std::string_view bytes);
     // Reads a file; a missing file gives an empty IniFile. Returns nullopt only
-    // when the file exists but cannot be read (`error` says why).
+    // when the file exists but cannot be read, or is no file to read (a pipe, a
+    // device, larger than kSettingsFileLimit); `error` says why.
     static std::optional<IniFile> Load(const std::filesystem::path& path,
                                        std::string* error = nullptr);
 

@@ -63,6 +63,12 @@ std::string SettingsStore::Get(const std::string& owner, const std::string& sect
     return ini->Get(section, key).value_or(fallback);
 }
 
+std::string SettingsStore::ReadProblem(const std::string& owner) const {
+    std::string why;
+    if (IniFile::Load(FileFor(owner), &why)) return "";
+    return why;
+}
+
 bool SettingsStore::Save(const std::string& owner, const std::string& section,
                          const std::string& key, const std::string& value, std::string* error) {
     auto fail = [&](std::string why) {

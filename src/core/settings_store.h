@@ -23,6 +23,11 @@ public:
     std::string Get(const std::string& owner, const std::string& section, const std::string& key,
                     const std::string& fallback = "") const;
 
+    // Why the owner's settings cannot be read: the file exists but cannot be
+    // read, or is no file to read (a pipe, a device, one far too large). Empty
+    // when they can be read, or when there are none yet.
+    std::string ReadProblem(const std::string& owner) const;
+
     // Stores a value, keeping the owner's other settings. Returns false (and
     // `error`) when the folder or file cannot be written, when the owner's file
     // exists but cannot be read, or when IniFile::Set refuses the texts (a line

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The saved file is whole and loads back to the same tables.
-    std::string saved = zar::ReadWholeFile(dir / "ZAR1.DAT").value_or("");
+    std::string saved = zar::ReadWholeFile(dir / "ZAR1.DAT", zar::kDataFileLimit).value_or("");
     auto again = std::make_unique<zar::GameState>();
     zar::DecodeResult r = zar::DecodeZar1(saved, *again);
     if (!r.complete || r.trailingBytes != 0 || again->Roster != state->Roster ||

@@ -69,7 +69,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
 
 // The file's bytes, or "<missing>".
 inline std::string ReadBytes(const std::filesystem::path& path) {
-    return ReadWholeFile(path).value_or("<missing>");
+    return ReadWholeFile(path, kDataFileLimit).value_or("<missing>");
 }
 
 }  // namespace zar::testing

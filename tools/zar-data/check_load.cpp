@@ -21,7 +21,7 @@ namespace {
 bool ReadText(const fs::path& dir, const std::string& rel, TextFile& file, Diagnostics& diag) {
     std::string name = (dir / rel).generic_string();
     std::string error;
-    std::optional<std::string> bytes = ReadWholeFile(dir / rel, &error);
+    std::optional<std::string> bytes = ReadWholeFile(dir / rel, kDataFileLimit, &error);
     if (!bytes) {
         diag.Error(name, 0, error.empty() ? "file is missing" : "cannot read: " + error);
         return false;
@@ -91,7 +91,7 @@ void LoadStrings(const fs::path& dir, LoadedWorld& world, Diagnostics& diag) {
     std::error_code ec;
     if (!fs::exists(dir / rel, ec)) return;
     std::string error;
-    std::optional<std::string> bytes = ReadWholeFile(dir / rel, &error);
+    std::optional<std::string> bytes = ReadWholeFile(dir / rel, kDataFileLimit, &error);
     if (!bytes) {
         diag.Error(world.stringsFile, 0, "cannot read: " + error);
         return;

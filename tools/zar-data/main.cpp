@@ -74,7 +74,7 @@ int Usage(const std::string& problem) {
 // Reads one data file of `gameDir`; nullopt (with a message) when it cannot.
 std::optional<std::string> ReadDataFile(const fs::path& path) {
     std::string error;
-    std::optional<std::string> bytes = zar::ReadWholeFile(path, &error);
+    std::optional<std::string> bytes = zar::ReadWholeFile(path, zar::kDataFileLimit, &error);
     if (!bytes) {
         if (error.empty()) {
             std::cerr << "zar-data: " << path.string() << ": no such file\n";

@@ -57,7 +57,7 @@ bool ReadText(const fs::path& dir, const std::string& rel, bool optional, TextFi
               bool& present, Diagnostics& diag) {
     std::string name = (dir / rel).generic_string();
     std::string error;
-    std::optional<std::string> bytes = ReadWholeFile(dir / rel, &error);
+    std::optional<std::string> bytes = ReadWholeFile(dir / rel, kDataFileLimit, &error);
     present = bytes.has_value();
     if (!bytes) {
         if (!error.empty()) {
