@@ -3,6 +3,7 @@
 // SDL2_mixer device under the dummy audio driver with generated files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -195,6 +196,8 @@ TEST_F(MusicWithFake, NoMusicSectionMeansSilence) {
         {"no ＢＧＭ section", [](const TempFolder& f) { f.Write("Zar.ini", "[画像]\nx=y\n"); }},
         {"empty values", [](const TempFolder& f) { f.Write("Zar.ini", "[ＢＧＭ]\nタイトル=\n"); }},
         {"Zar.ini is a folder", [](const TempFolder& f) { fs::create_directory(f.dir / "Zar.ini"); }},
+        {"Zar.ini is a pipe",
+         [](const TempFolder& f) { ::mkfifo((f.dir / "Zar.ini").c_str(), 0644); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,9 +257,12 @@ TEST_F(MusicWithFake, ConfiguredPictureShowsOrHidesTheArea) {
     const std::string broken = folder.Write("broken.bmp", "not an image");
     const std::string gone = folder.Write("gone.bmp", MakeBmp());
     fs::remove(gone);
+    // A pipe would stop the game for ever if it were opened to be read.
+    const std::string pipe = (folder.dir / "pipe.bmp").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     folder.Write("Zar.ini", "[画像]\nスライム=" + slime + "\nオーク=" + gone + "\nゴブリン=" +
                                 broken + "\nコボルド=" + folder.dir.string() +
-                                "\nドラゴン=C:\\Pictures\\dragon.bmp\n");
+                                "\nドラゴン=C:\\Pictures\\dragon.bmp\nミミック=" + pipe + "\n");
     NoScreen screen;
     zar::ui::Ui ui(screen);
     zar::ui::Window window(ui, "frmMaze");
@@ -271,6 +277,7 @@ TEST_F(MusicWithFake, ConfiguredPictureShowsOrHidesTheArea) {
     const Case cases[] = {
         {"スライム", true},   {"オーク", false},   {"ゴブリン", false},
         {"コボルド", false},  {"ドラゴン", false}, {"いない", false},
+        {"ミミック", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -348,13 +355,34 @@ TEST_F(SdlMediaTest, PlaysStopsAndRestartsAPiece) {
     }
 }
 
+// The most memory this process has held at once so far, in bytes.
+long PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
 TEST_F(SdlMediaTest, FilesThatCannotBePlayedLeaveTheDeviceClosed) {
     SdlMedia media;
     const std::string noise = folder.Write("noise.mid", std::string(300, '\x42'));
     const std::string badRmid = folder.Write("bad.rmi", std::string("RIFF\x04\0\0\0RMID", 12));
+    // Neither waited for nor read without end.
+    const std::string pipe = (folder.dir / "pipe.mid").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string zero = (folder.dir / "zero.ogg").string();
+    fs::create_symlink("/dev/zero", zero);
+    // Files the mixer would read whole (it takes what it does not know for a
+    // module): refused past the limit rather than read.
+    const std::string giant = folder.Write("giant.mod", "M.K.");
+    ASSERT_EQ(::truncate(giant.c_str(), off_t{1} << 30), 0);
+    const std::string giantMidi = folder.Write("giant.mid", MakeMidi({60}, 240));
+    ASSERT_EQ(::truncate(giantMidi.c_str(), off_t{1} << 30), 0);
+    const long peak = PeakResidentBytes();
     for (const std::string& file :
          {(folder.dir / "missing.mid").string(), std::string("C:\\Music\\title.mid"),
-          folder.dir.string(), noise, badRmid}) {
+          folder.dir.string(), noise, badRmid, pipe, zero, giant, giantMidi}) {
         SCOPED_TRACE(file);
         media.Send("open \"" + file + "\" alias Media");
         EXPECT_NE(media.lastError(), "");
@@ -364,6 +392,30 @@ TEST_F(SdlMediaTest, FilesThatCannotBePlayedLeaveTheDeviceClosed) {
         EXPECT_EQ(media.Send("status Media mode"), "");
         media.Send("close Media");
     }
+    EXPECT_LT(PeakResidentBytes() - peak, 256L << 20);
+}
+
+// A streamed piece is read as it plays: a 1 GiB WAV (sparse, it takes no disk)
+// opens, plays and restarts without being read into memory.
+TEST_F(SdlMediaTest, AGiantWavIsStreamedNotReadWhole) {
+    SdlMedia media;
+    if (!media.audioOpen()) GTEST_SKIP() << "no audio device: " << media.lastError();
+    constexpr uint32_t kData = 1u << 30;
+    std::string head = MakeWav(0);
+    head.replace(4, 4, std::string{'\x24', '\0', '\0', '\x40'});   // 36 + kData
+    head.replace(40, 4, std::string{'\0', '\0', '\0', '\x40'});    // kData
+    const std::string file = folder.Write("giant.wav", head);
+    ASSERT_EQ(::truncate(file.c_str(), off_t{44} + kData), 0);
+
+    const long peak = PeakResidentBytes();
+    media.Send("open \"" + file + "\" alias Media");
+    EXPECT_EQ(media.lastError(), "");
+    media.Send("play Media");
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    media.Send("play Media from 0");
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    EXPECT_LT(PeakResidentBytes() - peak, 256L << 20);
+    media.Send("close Media");
 }
 
 TEST_F(SdlMediaTest, MusicLoopsAndSwitchesScenes) {

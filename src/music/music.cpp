@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/file_io.h"
 #include "core/ini_file.h"
 #include "ui/controls.h"
 #include "ui/window.h"
@@ -61,9 +62,10 @@ void Music::KeepMusicLooping() {
 
 void Music::ShowConfiguredPicture(ui::Picture& picture, const std::string& key) {
     const std::string path = ReadSetting(kPictureSection, key);
+    // A folder, a pipe, a device or a giant counts as no picture file.
     std::error_code ec;
     const bool present = !path.empty() && std::filesystem::exists(path, ec) &&
-                         !std::filesystem::is_directory(path, ec);
+                         RefusalToRead(path, kPictureFileLimit).empty();
     if (!present) {
         picture.SetVisible(false);
         return;

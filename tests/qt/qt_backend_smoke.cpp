@@ -2,9 +2,12 @@
 // data says, Qt input reaches the controls only through Ui::Input, modal loops
 // and the clock run, and the look is black and white in Mincho.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -446,6 +449,14 @@ TEST(QtBackend, DropDownListsAndPictures) {
     EXPECT_EQ(size.height, 4);
     EXPECT_EQ(s.backend.ReadImage(png.toStdString()).width, 0);  // not a picture the game shows
     EXPECT_EQ(s.backend.ReadImage(dir.filePath("none.gif").toStdString()).width, 0);
+    // Neither waited for (a pipe) nor read without end (a device).
+    const std::string pipe = dir.filePath("pipe.bmp").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string zero = dir.filePath("zero.bmp").toStdString();
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& odd : {pipe, zero}) {
+        EXPECT_EQ(s.backend.ReadImage(odd).width, 0) << odd;
+    }
 
     Picture& picture = s.window.Add<Picture>("picMonster");
     picture.Move(300, 300, 1500, 1500);
@@ -454,6 +465,17 @@ TEST(QtBackend, DropDownListsAndPictures) {
     const QImage shown = s.top()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(20 + 50, 20 + 50)), QColor(Qt::red));  // scaled to 100 x 100
     EXPECT_EQ(QColor(shown.pixel(20 + 99, 20 + 99)), QColor(Qt::red));
+
+    // A picture that became a pipe after it was looked at shows nothing, and
+    // the window goes on.
+    const QString swapped = dir.filePath("swapped.bmp");
+    ASSERT_TRUE(red.save(swapped, "BMP"));
+    ASSERT_TRUE(picture.LoadImage(swapped.toStdString()));
+    ASSERT_TRUE(QFile::remove(swapped));
+    ASSERT_EQ(::mkfifo(swapped.toStdString().c_str(), 0644), 0);
+    s.backend.Sync();
+    const QImage empty = s.top()->grab().toImage();
+    EXPECT_EQ(QColor(empty.pixel(20 + 50, 20 + 50)), QColor(Qt::black));
 }
 
 TEST(QtBackend, BusyPointer) {

@@ -1,12 +1,16 @@
 #include "ui/headless/headless_backend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
+#include "core/file_io.h"
 #include "ui/ui.h"
 
 namespace zar::ui {
@@ -49,13 +53,38 @@ ImageSize Checked(int64_t width, int64_t height) {
     return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-// Reads exactly n bytes; false at the end of the file.
-bool ReadBytes(std::ifstream& in, unsigned char* out, size_t n) {
-    in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    return static_cast<size_t>(in.gcount()) == n;
-}
+// A picture file open for reading, read from a position of its own.
+class PictureFile {
+public:
+    explicit PictureFile(int fd) : fd_(fd) {}
+    ~PictureFile() { ::close(fd_); }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
 
-ImageSize JpegSize(std::ifstream& in) {
+    // Reads up to n bytes; how many were read (fewer at the end of the file).
+    size_t Read(unsigned char* out, size_t n) {
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd_, out + got, n - got, at_);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<size_t>(r);
+            at_ += r;
+        }
+        return got;
+    }
+    void Seek(off_t at) { at_ = at; }
+    void Skip(off_t n) { at_ += n; }
+
+private:
+    int fd_;
+    off_t at_ = 0;
+};
+
+// Reads exactly n bytes; false at the end of the file.
+bool ReadBytes(PictureFile& in, unsigned char* out, size_t n) { return in.Read(out, n) == n; }
+
+ImageSize JpegSize(PictureFile& in) {
     // Segments after the start marker: FF, marker, 16-bit length (which counts
     // itself), contents; the frame header (SOFn) holds height and width.
     for (int segments = 0; segments < 10000; ++segments) {
@@ -75,8 +104,7 @@ ImageSize JpegSize(std::ifstream& in) {
             if (length < 5 || !ReadBytes(in, sof, 5)) return {};
             return Checked(Be16(sof + 3), Be16(sof + 1));
         }
-        in.seekg(length, std::ios::cur);
-        if (!in) return {};
+        in.Skip(length);
     }
     return {};
 }
@@ -84,11 +112,12 @@ ImageSize JpegSize(std::ifstream& in) {
 }  // namespace
 
 ImageSize ReadImageHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    // Only a regular file: a pipe named as a picture would wait for ever.
+    const int fd = OpenFileToRead(path, kPictureFileLimit);
+    if (fd < 0) return {};
+    PictureFile in(fd);
     std::array<unsigned char, 26> head{};
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    size_t got = static_cast<size_t>(in.gcount());
+    size_t got = in.Read(head.data(), head.size());
     const unsigned char* h = head.data();
     if (got >= 26 && h[0] == 'B' && h[1] == 'M') {
         uint32_t dib = Le32(h + 14);
@@ -101,8 +130,7 @@ ImageSize ReadImageHeader(const std::string& path) {
         return Checked(Le16(h + 6), Le16(h + 8));
     }
     if (got >= 2 && h[0] == 0xFF && h[1] == 0xD8) {
-        in.clear();
-        in.seekg(2);
+        in.Seek(2);
         return JpegSize(in);
     }
     return {};

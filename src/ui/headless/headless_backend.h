@@ -75,7 +75,8 @@ private:
 std::string DescribeOpenWindow(const Window& window);
 
 // The size of an image from its file header (BMP, GIF, JPEG); 0 x 0 when the
-// file cannot be read or is none of these.
+// file cannot be read or is none of these, or is no regular file of at most
+// kPictureFileLimit bytes.
 ImageSize ReadImageHeader(const std::string& path);
 
 }  // namespace zar::ui

@@ -13,6 +13,7 @@
 
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_impl.h"
+#include "ui/qt/qt_views.h"
 #include "ui/window.h"
 
 namespace zar::ui {
@@ -170,8 +171,9 @@ void QtBackend::BusyChanged(bool busy) {
 }
 
 ImageSize QtBackend::ReadImage(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
+    const std::unique_ptr<QFile> file = qt::OpenPictureFile(path);
+    if (!file) return {};
+    QImageReader reader(file.get());
     const QByteArray format = reader.format().toLower();
     if (format != "bmp" && format != "jpeg" && format != "jpg" && format != "gif") return {};
     // The size from the file's header, as the headless back end reads it.

@@ -1,12 +1,15 @@
 // The painted widgets of the simple controls.
 #include "ui/qt/qt_views.h"
 
+#include <unistd.h>
+
 #include <QImageReader>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
+#include "core/file_io.h"
 #include "ui/qt/qt_look.h"
 
 namespace zar::ui::qt {
@@ -158,6 +161,17 @@ void ButtonView::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, caption_);
 }
 
+std::unique_ptr<QFile> OpenPictureFile(const std::string& path) {
+    const int fd = OpenFileToRead(path, kPictureFileLimit);
+    if (fd < 0) return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 // --- PictureView ---
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) { Prepare(this); }
@@ -166,8 +180,10 @@ void PictureView::SetImage(const QString& path) {
     if (path == path_) return;
     path_ = path;
     pixmap_ = QPixmap();
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
+    const std::unique_ptr<QFile> file =
+        path.isEmpty() ? nullptr : OpenPictureFile(path.toStdString());
+    if (file) {
+        QImageReader reader(file.get());
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (!image.isNull()) pixmap_ = QPixmap::fromImage(image);

@@ -3,9 +3,12 @@
 // are given; input is taken by the back end's event filter.
 #pragma once
 
+#include <QFile>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/controls.h"
@@ -64,6 +67,12 @@ private:
     QColor fore_ = Qt::white;
     QColor back_ = Qt::black;
 };
+
+// A picture file opened for an image reader when it is a regular file of at
+// most kPictureFileLimit bytes, else nullptr. A reader given the name would
+// open a pipe named as a picture and wait for ever, or read a device without
+// end.
+std::unique_ptr<QFile> OpenPictureFile(const std::string& path);
 
 // A picture area: the image scaled to the area's size, or nothing.
 class PictureView : public QWidget {

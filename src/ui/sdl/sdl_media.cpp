@@ -4,16 +4,23 @@
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "core/file_io.h"
 
 namespace zar::ui {
 
@@ -28,14 +35,54 @@ constexpr const char* kDebianSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
-// Larger files are not taken for MIDI pieces (they are a few kilobytes).
-constexpr std::uintmax_t kMaxMidiBytes = 16u << 20;
+// Any size: a streamed piece is read as it plays, never whole.
+constexpr std::uintmax_t kAnySize = std::numeric_limits<std::uintmax_t>::max();
 
+// Whether SDL2_mixer streams a file that starts with `head` (its first 12
+// bytes) from the file as it plays: WAV, AIFF, Ogg (Vorbis, Opus), FLAC, MP3.
+// Anything else it takes for a module, which it reads whole.
+bool IsStreamed(const std::string& head) {
+    if (head.size() < 12) return false;
+    auto is = [&head](size_t at, const char* magic) {
+        return head.compare(at, std::strlen(magic), magic) == 0;
+    };
+    const auto b0 = static_cast<unsigned char>(head[0]);
+    const auto b1 = static_cast<unsigned char>(head[1]);
+    return (is(0, "RIFF") && is(8, "WAVE")) || is(0, "FORM") || is(0, "OggS") ||
+           is(0, "fLaC") || is(0, "ID3") || (b0 == 0xFF && (b1 & 0xE0) == 0xE0);
+}
+
+// Reads up to n bytes from the current position; how many were read.
+size_t ReadUpTo(int fd, char* out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+// An open music file as SDL2_mixer's source, which it reads as it plays (and
+// closes); nullptr (closing the descriptor) when it cannot be made.
+SDL_RWops* StreamFrom(int fd) {
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
+    if (!source) std::fclose(file);
+    return source;
+}
+
+// A sound font that can be read: a regular file (not a pipe, which would stop
+// the synthesizer's loader for ever) that the user may read.
 bool IsReadableFile(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
+    return ::access(path.c_str(), R_OK) == 0;
 }
 
 uint32_t LittleEndian32(const std::string& s, size_t at) {
@@ -174,28 +221,27 @@ struct SdlMedia::Impl {
             error = "no sound device";
             return;
         }
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            error = "no such file: " + file;
+        // Only a regular file: a pipe would stop the game, a device never ends.
+        std::string why;
+        const int fd = OpenFileToRead(file, kAnySize, &why);
+        if (fd < 0) {
+            error = why.empty() ? "no such file: " + file : why;
             return;
         }
-        std::ifstream in(file, std::ios::binary);
         char head[12] = {};
-        in.read(head, sizeof head);
-        const std::string start(head, static_cast<size_t>(in.gcount()));
+        const std::string start(head, ReadUpTo(fd, head, sizeof head));
         const bool smf = start.compare(0, 4, "MThd") == 0;
         const bool rmid = start.size() == 12 && start.compare(0, 4, "RIFF") == 0 &&
                           start.compare(8, 4, "RMID") == 0;
+        ::close(fd);
         if (smf || rmid) {
-            const std::uintmax_t size = std::filesystem::file_size(file, ec);
-            if (ec || size > kMaxMidiBytes) {
-                error = "not a playable MIDI file: " + file;
+            // The synthesizer plays from memory: this one is read whole.
+            std::optional<std::string> read = ReadWholeFile(file, kMusicInMemoryLimit, &why);
+            if (!read) {
+                error = "not a playable MIDI file: " + file + " (" + why + ")";
                 return;
             }
-            std::string bytes(static_cast<size_t>(size), '\0');
-            in.seekg(0);
-            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            bytes.resize(static_cast<size_t>(in.gcount()));
+            std::string bytes = std::move(*read);
             if (rmid) {
                 std::optional<std::string> inner = UnwrapRmid(bytes);
                 if (!inner) {
@@ -222,9 +268,34 @@ struct SdlMedia::Impl {
     // Loads a piece that is not MIDI into `music`. MIDI is the synthesizer's
     // alone: what reaches this point is no MIDI file the synthesizer takes, so
     // SDL2_mixer's own MIDI players (which would load a sound font again for
-    // every piece) are not asked either.
+    // every piece) are not asked either. The mixer reads the file as it plays,
+    // but for a module (see IsStreamed), which is refused past
+    // kMusicInMemoryLimit. The file is opened and looked at anew each time:
+    // the name may stand for a pipe, or for a giant, by now.
     bool LoadStream(const std::string& file) {
-        music = Mix_LoadMUS(file.c_str());
+        std::string why;
+        const int fd = OpenFileToRead(file, kAnySize, &why);
+        if (fd < 0) {
+            error = why.empty() ? "no such file: " + file : why;
+            return false;
+        }
+        char head[12] = {};
+        const bool streamed = IsStreamed(std::string(head, ReadUpTo(fd, head, sizeof head)));
+        struct stat st;
+        const bool tooLarge =
+            !streamed && (::fstat(fd, &st) != 0 || st.st_size < 0 ||
+                          static_cast<std::uintmax_t>(st.st_size) > kMusicInMemoryLimit);
+        if (tooLarge || ::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            error = "not a playable music file: " + file;
+            return false;
+        }
+        SDL_RWops* source = StreamFrom(fd);
+        if (!source) {
+            error = "cannot read " + file;
+            return false;
+        }
+        music = Mix_LoadMUS_RW(source, 1);
         if (music && Mix_GetMusicType(music) == MUS_MID) {
             Mix_FreeMusic(music);
             music = nullptr;
