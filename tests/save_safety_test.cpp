@@ -82,7 +82,9 @@ TEST(SaveSafety, ABrokenPlayerFileIsOfferedTheNewestWholeBackup) {
         if (c.restore) {
             EXPECT_TRUE(Holds(g.told[1], "ZAR1.DAT.bak に戻しました")) << g.told[1];
             EXPECT_EQ(FirstName(ReadBytes(player)), "バック");
-            if (c.keptAside) EXPECT_EQ(aside, c.broken == Broken::Cut ? cut : "");
+            if (c.keptAside) {
+                EXPECT_EQ(aside, c.broken == Broken::Cut ? cut : "");
+            }
             // The restored game is whole: its saves move the backups down.
             EXPECT_EQ(ReadBytes(g / "ZAR1.DAT.bak.2"), newest);
             EXPECT_EQ(ReadBytes(g / "ZAR1.DAT.bak.3"), original);
