@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file_io.h"
 #include "core/ini_file.h"
@@ -237,6 +239,65 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFile) {
     error.clear();
     EXPECT_FALSE(blocked.Save("Zar", "Version", "Major", "3", &error));
     EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
+}
+
+// The first failure of a store's life to write is handed on (the game tells
+// the player), whichever save it was; later ones are only returned. A file that
+// cannot be read is ReadProblem's to tell.
+TEST_F(SettingsStoreTest, OnlyTheFirstFailureIsHandedOn) {
+    std::vector<std::string> told;
+    store_.OnFirstFailure([&](const std::string& why) { told.push_back(why); });
+    fs::create_directories(store_.FileFor("Zar"));
+    EXPECT_FALSE(store_.Save("Zar", "Version", "Major", "2"));
+    EXPECT_FALSE(store_.ReadProblem("Zar").empty());
+    fs::remove(store_.FileFor("Zar"));
+    ASSERT_TRUE(store_.Save("Zar", "Version", "Major", "2"));
+    EXPECT_TRUE(told.empty());
+
+    fs::remove_all(dir_.path() / "config");
+    WriteBytes(dir_.path() / "config", "a file where the folder should be");
+    std::string error;
+    EXPECT_FALSE(store_.Save("Zar", "Version", "Minor", "2", &error));
+    EXPECT_FALSE(store_.Save("Zar", "城下町", "Left", "120"));
+    EXPECT_FALSE(store_.Save("Zar", "Version", "Bad", "a\nb"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], error);
+    EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
+}
+
+// Two processes saving into one store at the same time take turns: neither
+// writes a file that lacks what the other stored.
+TEST_F(SettingsStoreTest, CopiesSavingAtOnceKeepEachOthersValues) {
+    ASSERT_TRUE(store_.Save("Zar", "Version", "Major", "2"));
+    constexpr int kEach = 60;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            SettingsStore mine(folder_);
+            bool ok = true;
+            for (int i = 0; i < kEach; ++i) {
+                ok = mine.Save("Zar", "Copy" + std::to_string(c), "Key" + std::to_string(i),
+                               std::to_string(i)) &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int kept = 0;
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < kEach; ++i) {
+            kept += store_.Get("Zar", "Copy" + std::to_string(c), "Key" + std::to_string(i)) ==
+                    std::to_string(i);
+        }
+    }
+    EXPECT_EQ(kept, 2 * kEach);
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileFallsBackAndIsNotOverwritten) {

@@ -75,6 +75,15 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     });
     game.SetTellPlayer([&](const std::string& text) { dialogs.Tell("", text); });
     game.SetAskPlayer([&](const std::string& question) { return dialogs.AskYesNo("", question); });
+    // Settings that cannot be kept (a settings folder that is full, read-only
+    // or not a folder) are told once; the game plays on without them.
+    game.settings().OnFirstFailure([&game, folder = setup.configFolder](const std::string& why) {
+        game.TellPlayer(
+            "設定（データの版、ウィンドウの位置）を保存できませんでした。\n"
+            "設定のフォルダー " +
+            folder.string() + " に書き込めるか確かめてください。この回はもう知らせません。\n（" +
+            why + "）");
+    });
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);
     ctx.openCharacterSheet = [&] { sheet.Show(); };

@@ -1,5 +1,10 @@
 #include "core/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -44,6 +49,61 @@ std::string SafeStem(std::string_view owner) {
     return stem.empty() ? "_" : stem;
 }
 
+// An exclusive flock on the settings folder for as long as it lives (none when
+// the folder cannot be opened or locked: saving goes on as it would alone).
+class FolderTurn {
+public:
+    explicit FolderTurn(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+
+private:
+    int fd_;
+};
+
+enum class Written { Yes, FileUnreadable, No };
+
+// Stores one value in `file`, keeping the rest of it; on failure says why and
+// leaves the file as it was.
+Written WriteSetting(const fs::path& folder, const fs::path& file, const std::string& section,
+                     const std::string& key, const std::string& value, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        why = "cannot create folder " + folder.string() + ": " + ec.message();
+        return Written::No;
+    }
+    // Reading, changing and writing the file is one turn: a copy of the game
+    // saving meanwhile waits, instead of writing a file that lacks this value.
+    FolderTurn turn(folder);
+
+    // Read the other settings first: rewriting a file that could not be read
+    // would lose them.
+    std::string reason;
+    std::optional<IniFile> ini = IniFile::Load(file, &reason);
+    if (!ini) {
+        why = "cannot save settings: " + reason;
+        return Written::FileUnreadable;
+    }
+    if (!ini->Set(section, key, value, &reason)) {
+        why = "cannot save setting " + section + "/" + key + ": " + reason;
+        return Written::No;
+    }
+    if (!ini->Save(file, &reason)) {
+        why = "cannot save settings: " + reason;
+        return Written::No;
+    }
+    return Written::Yes;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {}
@@ -71,26 +131,18 @@ std::string SettingsStore::ReadProblem(const std::string& owner) const {
 
 bool SettingsStore::Save(const std::string& owner, const std::string& section,
                          const std::string& key, const std::string& value, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    const fs::path file = FileFor(owner);
-
-    // Read the owner's other settings first: rewriting a file that could not
-    // be read would lose them.
     std::string why;
-    std::optional<IniFile> ini = IniFile::Load(file, &why);
-    if (!ini) return fail("cannot save settings: " + why);
-    if (!ini->Set(section, key, value, &why)) {
-        return fail("cannot save setting " + section + "/" + key + ": " + why);
+    const Written written = WriteSetting(folder_, FileFor(owner), section, key, value, why);
+    if (written == Written::Yes) return true;
+    // Told after the turn is over: the player's answer may take a while, and
+    // whatever saves meanwhile must not wait for this copy's own turn. A file
+    // that cannot be read is ReadProblem's to tell, at the start.
+    if (!failed_ && written == Written::No) {
+        failed_ = true;
+        if (onFirstFailure_) onFirstFailure_(why);
     }
-
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (ec) return fail("cannot create folder " + folder_.string() + ": " + ec.message());
-    if (!ini->Save(file, &why)) return fail("cannot save settings: " + why);
-    return true;
+    if (error) *error = std::move(why);
+    return false;
 }
 
 }  // namespace zar

@@ -1,10 +1,13 @@
 // The per-user settings store: values addressed by owner, section and key,
 // kept in one INI file per owner in the per-user configuration folder
 // ($XDG_CONFIG_HOME/zar, or ~/.config/zar). Each save writes through at once,
-// crash-safely. Section and key names follow IniFile (ASCII case ignored).
+// crash-safely; copies of the game that save at the same time take turns, so
+// that neither drops what the other stored. Section and key names follow
+// IniFile (ASCII case ignored).
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zar {
@@ -35,6 +38,14 @@ public:
     bool Save(const std::string& owner, const std::string& section, const std::string& key,
               const std::string& value, std::string* error = nullptr);
 
+    // Called with the reason when a save fails for the first time in this
+    // store's life, whoever saved (the game tells the player once); later
+    // failures are only returned. A save that fails because the owner's file
+    // cannot be read is only returned: that is ReadProblem's to tell.
+    void OnFirstFailure(std::function<void(const std::string&)> tell) {
+        onFirstFailure_ = std::move(tell);
+    }
+
     // The file that holds an owner's settings: <folder>/<name>.ini, where the
     // name is the owner with every character that is unsafe in a file name
     // ('/', '\', control characters, a leading '.', ...) replaced by '_', cut
@@ -44,6 +55,8 @@ public:
 
 private:
     std::filesystem::path folder_;
+    std::function<void(const std::string&)> onFirstFailure_;
+    bool failed_ = false;
 };
 
 }  // namespace zar

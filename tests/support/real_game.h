@@ -29,7 +29,7 @@ struct RealGame {
     std::string Command(const std::string& script, const std::string& name = "script.txt") {
         const std::filesystem::path file = temp / name;
         WriteBytes(file, script);
-        return "XDG_CONFIG_HOME='" + temp.path().string() + "' XDG_DATA_HOME='" +
+        return "XDG_CONFIG_HOME='" + configHome.string() + "' XDG_DATA_HOME='" +
                (temp / "data").string() + "' '" + ZAR_GAME_PROGRAM + "' --headless --script '" +
                file.string() + "' --transcript '" + transcriptFile.string() + "' --game-dir '" +
                game.string() + "' 2>/dev/null";
@@ -54,6 +54,7 @@ struct RealGame {
     TempFolder temp;
     std::filesystem::path game = temp / "game";
     std::filesystem::path transcriptFile = temp / "transcript.jsonl";
+    std::filesystem::path configHome = temp.path();  // the settings are kept in its "zar"
     bool ready = true;
     std::vector<std::string> told;
 };
