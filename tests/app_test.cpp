@@ -1,6 +1,8 @@
 // The game program: its command line, the game folder, one copy per user, and
 // a recorded game that replays headless to the same data files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +74,40 @@ TEST(Options, VersionLineIsTheDataVersion) {
     EXPECT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(out, "zar " + VersionText(kProgramVersion) + "\n");
     EXPECT_EQ(VersionText({2, 10, 0}), "2.10.0");
+}
+
+// A script must be a regular file and its waits at most an hour: anything else
+// is refused at once with status 2, before the game folder is made.
+TEST(Options, AScriptIsARegularFileWithWaitsOfAtMostAnHour) {
+    TempFolder temp;
+    fs::create_directory(temp / "folder");
+    ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);  // nobody writes to it
+    WriteBytes(temp / "long.txt", "key Space\nwait 3600000\nwait 3600001\n");
+    struct Case {
+        fs::path script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {temp / "folder", "is a folder, not a file"},
+        {temp / "pipe", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {temp / "missing.txt", "cannot read the script"},
+        {temp / "long.txt", "line 3: wait takes 0 to 3600000 milliseconds"},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"--headless", ""}) {
+            const std::string command =
+                "XDG_CONFIG_HOME='" + temp.path().string() + "' QT_QPA_PLATFORM=offscreen '" +
+                ZAR_GAME_PROGRAM + "' " + mode + " --game-dir '" + (temp / "game").string() +
+                "' --script '" + c.script.string() + "' 2>'" + (temp / "errors").string() + "'";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status)) << command;
+            EXPECT_EQ(WEXITSTATUS(status), kExitBadInput) << command;
+            const std::string errors = ReadBytes(temp / "errors");
+            EXPECT_NE(errors.find(c.says), std::string::npos) << command << "\n" << errors;
+            EXPECT_FALSE(fs::exists(temp / "game")) << command;
+        }
+    }
 }
 
 TEST(GameFolder, FilledFromTheWorldAndStartedAfresh) {
@@ -153,6 +189,21 @@ TEST(PlayGame, TitleTownAndClosingAndARecordingThatReplays) {
 
     ASSERT_EQ(PlayScript(temp / "b", temp / "config-b", recording, 77), 0);
     EXPECT_EQ(ReadBytes(temp / "b" / "ZAR1.DAT"), ReadBytes(temp / "a" / "ZAR1.DAT"));
+}
+
+// A pause longer than one wait line holds is recorded as several lines, and
+// the recording replays.
+TEST(PlayGame, ALongPauseIsRecordedAsWaitsThatReplay) {
+    TempFolder temp;
+    fs::create_directories(temp / "a");
+    const std::string script =
+        "key Space\nwait 3600000\nwait 3600000\nwait 1000\nclose frmCastle\n";
+    ASSERT_EQ(PlayScript(temp / "a", temp / "config", script, 5, (temp / "rec.txt").string()), 0);
+    const std::string recording = ReadBytes(temp / "rec.txt");
+    EXPECT_EQ(recording,
+              "seed 5\nkey Space\nwait 3600000\nwait 3600000\nwait 1000\nclose frmCastle\n");
+    const ui::ParsedScript replay = ui::ParseScript(recording);
+    EXPECT_TRUE(replay.errors.empty()) << replay.errors.front();
 }
 
 TEST(PlayGame, TheTitlePlaysItsMusicAndTheTownItsOwn) {

@@ -540,7 +540,14 @@ TEST(UiTimerTest, WaitsFireTimersInTimeOrder) {
     a.SetInterval(1000);
     EXPECT_EQ(r.In("wait 3500"), "");
     EXPECT_EQ(r.log.size(), 3u);
-    EXPECT_THAT(r.In("wait -1"), HasSubstr("negative"));
+    // Waits that no script line can hold are refused here too.
+    InputEvent wait;
+    wait.kind = InputEvent::Kind::Wait;
+    wait.number = -1;
+    EXPECT_THAT(r.ui.Input(wait), HasSubstr("negative"));
+    wait.number = kLongestScriptWaitMs + 1;
+    EXPECT_THAT(r.ui.Input(wait), HasSubstr("hour"));
+    EXPECT_EQ(r.ui.now(), 5000);
 }
 
 // --- Script lines ---------------------------------------------------------
@@ -597,7 +604,7 @@ TEST(ScriptTest, LinesNormaliseAndEventsRoundTrip) {
     events[1].kind = K::KeyPress, events[1].character = U'\\';
     events[2].kind = K::KeyPress, events[2].character = 0x20000;
     events[3].kind = K::Key, events[3].code = 1000, events[3].shift = true;
-    events[4].kind = K::Wait, events[4].number = 1LL << 40;
+    events[4].kind = K::Wait, events[4].number = kLongestScriptWaitMs;
     events[5].kind = K::Click, events[5].target = "lst", events[5].row = 0;
     events[6].kind = K::Move, events[6].target = "frm", events[6].left = -32000,
     events[6].top = 2147483647;
@@ -626,7 +633,10 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
         "move frm 1 x\n"
         "state frm\n"
         "state frm hidden\n"
-        "screenshot  \n");
+        "screenshot  \n"
+        "wait -1\n"
+        "wait 3600001\n"
+        "wait 99999999999999999999\n");
     EXPECT_EQ(s.events.size(), 1u);
     EXPECT_THAT(s.lines, ElementsAre(3));
     EXPECT_THAT(
@@ -639,7 +649,11 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
                     HasSubstr("line 13: move needs a left and a top"),
                     HasSubstr("line 14: state needs a window"),
                     "line 15: state needs normal, minimized or maximized, not 'hidden'",
-                    "line 16: screenshot needs a file"));
+                    "line 16: screenshot needs a file",
+                    "line 17: wait takes 0 to 3600000 milliseconds (one hour; a longer pause is "
+                    "several lines), not '-1'",
+                    HasSubstr("line 18: wait takes 0 to 3600000"),
+                    HasSubstr("line 19: wait needs a number")));
 }
 
 TEST(CaptionText, AccessKeyMarksAreNotShown) {

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "app/game_folder.h"
@@ -26,17 +24,16 @@
 namespace {
 
 // Reads and parses the script of --script; nullopt (after saying why) when it
-// cannot be read or is malformed. A recording's seed replays the recorded game
-// unless --seed says otherwise.
+// is no regular file, cannot be read or is malformed. A recording's seed
+// replays the recorded game unless --seed says otherwise.
 std::optional<zar::ui::ParsedScript> LoadScript(const zar::Options& o, zar::PlaySetup& setup) {
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zar: cannot read the script %s\n", o.script.c_str());
+    std::string error;
+    std::optional<std::string> text = zar::ReadScriptFile(o.script, error);
+    if (!text) {
+        std::fprintf(stderr, "zar: %s\n", error.c_str());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    zar::ui::ParsedScript script = zar::ui::ParseScript(text.str());
+    zar::ui::ParsedScript script = zar::ui::ParseScript(*text);
     if (!script.errors.empty()) {
         for (const std::string& e : script.errors) {
             std::fprintf(stderr, "zar: %s: %s\n", o.script.c_str(), e.c_str());
@@ -55,17 +52,16 @@ std::optional<zar::ui::ParsedScript> LoadScript(const zar::Options& o, zar::Play
 // What an error that ended the game is about: the script, or the game.
 std::string Where(const zar::Options& o) { return o.script.empty() ? "" : o.script + ": "; }
 
-int PlayHeadless(const zar::Options& o, zar::PlaySetup& setup) {
-    std::optional<zar::ui::ParsedScript> script = LoadScript(o, setup);
-    if (!script) return 2;
+int PlayHeadless(const zar::Options& o, const zar::ui::ParsedScript& script,
+                 const zar::PlaySetup& setup) {
     try {
-        zar::ui::HeadlessBackend backend(*script, o.transcript);
+        zar::ui::HeadlessBackend backend(script, o.transcript);
         zar::ui::Ui ui(backend);
         zar::ui::FakeMedia media;
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());
-        return 1;
+        return zar::kExitStopped;
     }
 }
 
@@ -88,12 +84,8 @@ zar::ui::QtBackend::ScriptPlay ScriptPlayFromEnvironment() {
     return how;
 }
 
-int PlayInWindow(int argc, char** argv, const zar::Options& o, zar::PlaySetup& setup) {
-    std::optional<zar::ui::ParsedScript> script;
-    if (!o.script.empty()) {
-        script = LoadScript(o, setup);
-        if (!script) return 2;
-    }
+int PlayInWindow(int argc, char** argv, const zar::Options& o,
+                 const std::optional<zar::ui::ParsedScript>& script, const zar::PlaySetup& setup) {
     try {
         std::optional<zar::ui::TranscriptFile> transcript;
         if (!o.transcript.empty()) transcript.emplace(o.transcript);
@@ -107,7 +99,7 @@ int PlayInWindow(int argc, char** argv, const zar::Options& o, zar::PlaySetup& s
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());
-        return 1;
+        return zar::kExitStopped;
     }
 }
 
@@ -118,7 +110,7 @@ int main(int argc, char** argv) {
     std::optional<zar::Options> options = zar::ParseOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "zar: %s\n%s", error.c_str(), zar::UsageText().c_str());
-        return 2;
+        return zar::kExitBadInput;
     }
     const zar::Options& o = *options;
     if (o.help) {
@@ -132,6 +124,16 @@ int main(int argc, char** argv) {
 
     zar::PlaySetup setup;
     setup.configFolder = zar::SettingsStore::DefaultFolder();
+    setup.seed = o.seed ? *o.seed : zar::Random::ClockSeed();
+    setup.showTitleFirst = !o.anyArgument;
+    setup.recordPath = o.record;
+    // The script first: a script that cannot be played leaves the folder alone.
+    std::optional<zar::ui::ParsedScript> script;
+    if (!o.script.empty()) {
+        script = LoadScript(o, setup);
+        if (!script) return zar::kExitBadInput;
+    }
+
     // One copy per user: a second start ends at once.
     zar::SingleInstance instance(setup.configFolder);
     if (instance.heldElsewhere()) return 0;
@@ -140,10 +142,8 @@ int main(int argc, char** argv) {
         o.gameDir.empty() ? zar::DefaultGameFolder() : std::filesystem::path(o.gameDir);
     if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame, error)) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
-        return 1;
+        return zar::kExitStopped;
     }
-    setup.seed = o.seed ? *o.seed : zar::Random::ClockSeed();
-    setup.showTitleFirst = !o.anyArgument;
-    setup.recordPath = o.record;
-    return o.headless ? PlayHeadless(o, setup) : PlayInWindow(argc, argv, o, setup);
+    return o.headless ? PlayHeadless(o, *script, setup)
+                      : PlayInWindow(argc, argv, o, script, setup);
 }

@@ -1,5 +1,10 @@
 #include "app/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -67,6 +72,55 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     return o;
 }
 
+namespace {
+
+// Whether a file is the null device, which scripts may name as the empty script.
+bool IsDevNull(const struct stat& st) {
+    struct stat null {};
+    return S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           st.st_rdev == null.st_rdev;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error) {
+    // O_NONBLOCK: opening a pipe nobody writes to must not hang the start (it
+    // is refused below, as a pipe).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        error = "the script " + path + " is a folder, not a file";
+    } else if (IsDevNull(st)) {
+        bytes.emplace();  // the empty script
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "the script " + path + " is not a regular file (a pipe or a device)";
+    } else {
+        bytes.emplace();
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                bytes->append(buf, static_cast<size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                error = "cannot read the script " + path + ": " + std::strerror(errno);
+                bytes.reset();
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::string UsageText() {
     return "usage: zar [options]\n"
            "  --game-dir DIR         play in DIR (ZAR1.DAT, ZAR2.DAT, Zar.ini)\n"
@@ -85,6 +139,8 @@ std::string UsageText() {
            "  --record FILE          write every input event of this game, with the\n"
            "                         seed, as a script that replays it headless\n"
            "  --help, --version\n"
+           "Exit status: 0 the game ended, 1 a script could not go on or the game\n"
+           "folder cannot be made, 2 a malformed command line or script.\n"
            "The script format is described in docs/scripts.md.\n";
 }
 

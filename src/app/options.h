@@ -20,8 +20,20 @@ struct Options {
     bool anyArgument = false;  // the command line was not empty
 };
 
+// How a run of zar ends.
+enum ExitStatus : int {
+    kExitPlayed = 0,       // the game ended
+    kExitStopped = 1,      // a script could not go on, or the game folder cannot be made
+    kExitBadInput = 2,     // a malformed command line or script, or a script that is no file
+};
+
 // Parses argv; on a malformed command line returns nullopt and says why.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+// The bytes of the script file `path`. nullopt (and why) when it is not a
+// regular file (a folder, a pipe, a device: /dev/null alone is taken, as the
+// empty script) or cannot be read.
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error);
 
 // The --help text.
 std::string UsageText();

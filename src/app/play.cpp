@@ -1,5 +1,6 @@
 #include "app/play.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -18,7 +19,7 @@ namespace zar {
 namespace {
 
 // Writes every input event as a script line, the seed first; consecutive waits
-// are written as one.
+// are written as one (or as few as the longest wait line allows).
 class Recorder {
 public:
     Recorder(const std::string& path, uint64_t seed) : out_(path, std::ios::trunc) {
@@ -40,13 +41,15 @@ public:
     ~Recorder() { FlushWait(); }
 
 private:
+    // A pause longer than a script's wait line takes is written as several.
     void FlushWait() {
-        if (pendingWait_ <= 0) return;
-        ui::InputEvent w;
-        w.kind = ui::InputEvent::Kind::Wait;
-        w.number = pendingWait_;
-        pendingWait_ = 0;
-        Write(w);
+        while (pendingWait_ > 0) {
+            ui::InputEvent w;
+            w.kind = ui::InputEvent::Kind::Wait;
+            w.number = std::min(pendingWait_, ui::kLongestScriptWaitMs);
+            pendingWait_ -= w.number;
+            Write(w);
+        }
     }
     void Write(const ui::InputEvent& e) { out_ << ui::FormatScriptLine(e) << '\n' << std::flush; }
 

@@ -305,6 +305,11 @@ ParsedLine ParseScriptLine(const std::string& raw) {
         if (args.empty()) return fail(what);
         auto n = ParseInt<int64_t>(args[0]);
         if (!n) return fail(std::string(what) + ", not '" + args[0] + "'");
+        if (e.kind == Kind::Wait && (*n < 0 || *n > kLongestScriptWaitMs)) {
+            return fail("wait takes 0 to " + std::to_string(kLongestScriptWaitMs) +
+                        " milliseconds (one hour; a longer pause is several lines), not '" +
+                        args[0] + "'");
+        }
         e.number = *n;
         if (extra(1)) return fail("unexpected '" + args[1] + "'");
         break;

@@ -19,7 +19,7 @@
 //   click CONTROL [ROW]    a click on a control of the active window (or
 //                          WINDOW.CONTROL); ROW picks a list entry or grid row
 //   dblclick CONTROL [ROW] a double click
-//   wait MS                lets MS milliseconds pass (timers fire)
+//   wait MS                lets MS milliseconds pass (timers fire); 0 to one hour
 //   close [WINDOW]         the player closes a window (default: the active one)
 //   resize WINDOW W H      the player resizes a window (twips)
 //   move WINDOW LEFT TOP   the player moves a window (twips; its size stays)
@@ -38,6 +38,11 @@
 #include <vector>
 
 namespace zar::ui {
+
+// The longest wait one script line takes: an hour. A longer pause is several
+// lines (a recording writes it so); a number past it is refused with the line,
+// so that a typo cannot keep a run going for years.
+constexpr int64_t kLongestScriptWaitMs = 3'600'000;
 
 struct InputEvent {
     enum class Kind {

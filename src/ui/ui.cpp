@@ -254,6 +254,7 @@ std::string Ui::Input(const InputEvent& event) {
         return RouteClick(event, true);
     case Kind::Wait:
         if (event.number < 0) return "a wait cannot be negative";
+        if (event.number > kLongestScriptWaitMs) return "a wait cannot be longer than an hour";
         Advance(event.number);
         return {};
     case Kind::Close:
