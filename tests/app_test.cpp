@@ -1,5 +1,5 @@
-// The game program: its command line, the game folder, one copy per user, and
-// a recorded game that replays headless to the same data files.
+// The game program: its command line, the game folder, and a recorded game
+// that replays headless to the same data files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +14,6 @@
 #include "app/game_folder.h"
 #include "app/options.h"
 #include "app/play.h"
-#include "app/single_instance.h"
 #include "core/data_files.h"
 #include "core/upgrade.h"
 #include "support/sample_world.h"
@@ -133,26 +132,6 @@ TEST(GameFolder, FilledFromTheWorldAndStartedAfresh) {
         }
     }
     EXPECT_EQ(kept, 1);
-}
-
-TEST(SingleInstance, ASecondCopyFindsTheLockTakenAndLeavesTheFolderAlone) {
-    TempFolder temp;
-    {
-        SingleInstance first(temp / "other");
-        EXPECT_FALSE(first.heldElsewhere());
-        SingleInstance second(temp / "other");
-        EXPECT_TRUE(second.heldElsewhere());
-    }
-
-    // The program itself ends at once, without touching the game folder.
-    std::string command = "XDG_CONFIG_HOME='" + temp.path().string() +
-                          "' XDG_DATA_HOME='" + temp.path().string() + "/data' '" +
-                          ZAR_GAME_PROGRAM + "' --game-dir '" + (temp / "game").string() +
-                          "' --headless --script /dev/null";
-    SingleInstance held(temp / "zar");  // XDG_CONFIG_HOME/zar holds the lock
-    ASSERT_FALSE(held.heldElsewhere());
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_FALSE(fs::exists(temp / "game"));
 }
 
 // Plays a script headless in a game folder; returns the exit status.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/folder_lock.h"
 #include "core/data_files.h"
 #include "core/file_io.h"
 #include "support/temp_folder.h"
@@ -116,10 +117,12 @@ struct OddGame {
     std::vector<std::string> told;
 };
 
-// What a folder holds: each entry's kind, size and, for a link, where it leads.
+// What a folder holds (but the lock file every start makes in the game folder):
+// each entry's kind, size and, for a link, where it leads.
 std::map<std::string, std::string> Listing(const fs::path& folder) {
     std::map<std::string, std::string> entries;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        if (e.path().filename() == GameFolderLock::kFileName) continue;
         struct stat st;
         ::lstat(e.path().c_str(), &st);
         std::string text = std::to_string(st.st_mode) + " " + std::to_string(st.st_size);

@@ -8,16 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "app/folder_lock.h"
 #include "app/game_folder.h"
 #include "app/options.h"
 #include "app/play.h"
-#include "app/single_instance.h"
 #include "core/game.h"
 #include "core/settings_store.h"
 #include "core/upgrade.h"
 #include "ui/fake_media.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_notice.h"
 #include "ui/sdl/sdl_media.h"
 #include "ui/ui.h"
 
@@ -103,6 +104,23 @@ int PlayInWindow(int argc, char** argv, const zar::Options& o,
     }
 }
 
+// Another copy plays in the game folder: this one says so (on stderr and, in
+// the window, in a message box) and ends without touching the folder. A script
+// played in the window that ends the run by itself has nobody to close a box.
+int RefuseSecondCopy(int argc, char** argv, const zar::Options& o,
+                     const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, ec);
+    const std::string text =
+        "このゲームフォルダーでは、別の zar がすでに動いています。\n" +
+        (ec ? folder : shown).string() +
+        "\n同じフォルダーで二つ同時には遊べません。先に動いている方を終えてください。";
+    std::fprintf(stderr, "zar: %s\n", text.c_str());
+    const bool unattended = !o.script.empty() && ScriptPlayFromEnvironment().exitAtEnd;
+    if (!o.headless && !unattended) zar::ui::ShowStartNotice(argc, argv, "zar", text);
+    return zar::kExitFolderInUse;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,12 +152,32 @@ int main(int argc, char** argv) {
         if (!script) return zar::kExitBadInput;
     }
 
-    // One copy per user: a second start ends at once.
-    zar::SingleInstance instance(setup.configFolder);
-    if (instance.heldElsewhere()) return 0;
-
+    // One copy per game folder: the lock is taken before anything in the
+    // folder is made, moved, read or written, and held until the program ends.
     setup.gameFolder =
         o.gameDir.empty() ? zar::DefaultGameFolder() : std::filesystem::path(o.gameDir);
+    zar::GameFolderLock lock(setup.gameFolder);
+    switch (lock.outcome()) {
+    case zar::GameFolderLock::Outcome::Held:
+        break;
+    case zar::GameFolderLock::Outcome::Taken:
+        return RefuseSecondCopy(argc, argv, o, setup.gameFolder);
+    case zar::GameFolderLock::Outcome::NoFolder:
+        std::fprintf(stderr, "zar: %s\n", lock.why().c_str());
+        return zar::kExitStopped;
+    case zar::GameFolderLock::Outcome::ReadOnly:
+        std::fprintf(stderr, "zar: %s (the game folder is read-only: nothing will be saved)\n",
+                     lock.why().c_str());
+        break;
+    case zar::GameFolderLock::Outcome::Unguarded:
+        std::fprintf(stderr, "zar: %s\n", lock.why().c_str());
+        setup.startNotice =
+            "ゲームフォルダーに鍵をかけられませんでした。"
+            "同じフォルダーで zar を二つ同時に動かさないでください。\n（" +
+            lock.why() + "）";
+        break;
+    }
+
     if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame, error)) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
         return zar::kExitStopped;

@@ -139,8 +139,10 @@ std::string UsageText() {
            "  --record FILE          write every input event of this game, with the\n"
            "                         seed, as a script that replays it headless\n"
            "  --help, --version\n"
+           "Only one copy plays in a game folder at a time.\n"
            "Exit status: 0 the game ended, 1 a script could not go on or the game\n"
-           "folder cannot be made, 2 a malformed command line or script.\n"
+           "folder cannot be made, 2 a malformed command line or script, 3 another\n"
+           "copy plays in the game folder.\n"
            "The script format is described in docs/scripts.md.\n";
 }
 

@@ -25,6 +25,7 @@ enum ExitStatus : int {
     kExitPlayed = 0,       // the game ended
     kExitStopped = 1,      // a script could not go on, or the game folder cannot be made
     kExitBadInput = 2,     // a malformed command line or script, or a script that is no file
+    kExitFolderInUse = 3,  // another copy plays in the game folder: nothing was touched
 };
 
 // Parses argv; on a malformed command line returns nullopt and says why.

@@ -92,6 +92,7 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     ctx.openCharacterSheet = [&] { sheet.Show(); };
     ctx.openRosterScreen = [&ctx] { return OpenRosterScreen(ctx); };
 
+    if (!setup.startNotice.empty()) game.TellPlayer(setup.startNotice);
     if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
 
     CastleScreen castle(ctx);

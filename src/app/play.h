@@ -21,6 +21,7 @@ struct PlaySetup {
     uint64_t seed = 0;
     bool showTitleFirst = true;  // false when the command line was not empty
     std::string recordPath;      // write every input event here (empty: no recording)
+    std::string startNotice;     // told to the player before the title (empty: nothing)
 };
 
 // Runs the game to its end on `ui` (whose back end shows it). Returns the

@@ -1,12 +1,16 @@
-// A script played in a real (offscreen) window, and the player's moves and
-// window states reaching the game as input events.
+// A script played in a real (offscreen) window, the player's moves and window
+// states reaching the game as input events, and the message box of a game that
+// cannot start.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -15,6 +19,7 @@
 
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_look.h"
+#include "ui/qt/qt_notice.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -144,6 +149,28 @@ TEST(QtScript, ThePlayersMovesAndWindowStatesReachTheGame) {
     EXPECT_EQ(s.fed.front(), "move frm 3300 2100");
     EXPECT_TRUE(fed("state frm maximized"));
     EXPECT_TRUE(fed("state frm normal"));
+}
+
+// The message of a game that cannot start: a box of its own, closed by the
+// player.
+TEST(QtStartNotice, ShowsItsTextUntilThePlayerClosesIt) {
+    QString seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->windowTitle() + "|" + box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(10);
+    QTimer::singleShot(5000, [] {  // never hang the suite
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) box->reject();
+        }
+    });
+    int argc = 0;
+    ShowStartNotice(argc, nullptr, "zar", "別の zar がすでに動いています。");
+    EXPECT_EQ(seen.toStdString(), "zar|別の zar がすでに動いています。");
 }
 
 }  // namespace
