@@ -207,6 +207,23 @@ TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
     int rounds = 200;
     if (const char* n = std::getenv("ZAR_KILL_ROUNDS")) rounds = std::max(1, std::atoi(n));
 
+    // How long a refused start takes (the time to reach the lock): the kills
+    // fall from before that to well into the saving, however slow the build.
+    int startMs = 0;
+    {
+        GameFolderLock held(game);
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_EQ(
+            RunToEnd({"--headless", "--script", (temp / "script.txt").string(), "--game-dir",
+                      game.string()},
+                     {{"XDG_CONFIG_HOME", (temp / "config-0").string()}}, temp / "errors-0.txt"),
+            kExitFolderInUse);
+        startMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - begin)
+                                       .count());
+    }
+    const int longestKillUs = (2 * startMs + 100) * 1000;
+
     std::mt19937 gen(11);
     // The file's inode changes with every save (the new file is renamed in).
     auto inode = [&] {
@@ -226,7 +243,7 @@ TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
                       temp / ("errors-" + std::to_string(c) + ".txt"));
             ASSERT_GT(copies[c], 0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(gen() % 150000));
+        std::this_thread::sleep_for(std::chrono::microseconds(gen() % longestKillUs));
 
         // A copy refused by now was refused by the other, which still holds
         // the lock: nobody else can take it.
@@ -269,9 +286,9 @@ TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
         }
     }
     std::printf(
-        "%d rounds: %d second copies refused, %d rounds killed after saving, "
-        "0 damaged or empty saves\n",
-        rounds, refused, killedSaving);
+        "%d rounds, kills within %d ms (a refused start takes %d ms): %d second copies refused, "
+        "%d rounds killed after saving, 0 damaged or empty saves\n",
+        rounds, longestKillUs / 1000, startMs, refused, killedSaving);
     EXPECT_GT(refused, 0);
 }
 
