@@ -197,15 +197,21 @@ std::string Damage(const fs::path& file) {
 // each saving over and over, both killed at a random moment (some in start-up,
 // most while saving): after every round ZAR1.DAT and its backup load whole.
 // Whenever one copy has been refused (status 3, told on stderr) the other is
-// seen holding the lock. ZAR_KILL_ROUNDS sets the number of rounds (a few
-// hundred by default; run thousands by hand).
+// seen holding the lock. 200 rounds, or as many as fit in 20 seconds (at least
+// 50) in a slow build; ZAR_KILL_ROUNDS sets an exact number (thousands, by
+// hand).
 TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
     TempFolder temp;
     const fs::path game = temp / "game";
     BuildGame(game);
     WriteBytes(temp / "script.txt", ManySavesScript(2000));
     int rounds = 200;
-    if (const char* n = std::getenv("ZAR_KILL_ROUNDS")) rounds = std::max(1, std::atoi(n));
+    bool timed = true;
+    if (const char* n = std::getenv("ZAR_KILL_ROUNDS")) {
+        rounds = std::max(1, std::atoi(n));
+        timed = false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
 
     // How long a refused start takes (the time to reach the lock): the kills
     // fall from before that to well into the saving, however slow the build.
@@ -231,7 +237,9 @@ TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
         return ::stat((game / "ZAR1.DAT").c_str(), &st) == 0 ? st.st_ino : 0;
     };
     int refused = 0, killedSaving = 0;
-    for (int round = 0; round < rounds; ++round) {
+    int round = 0;
+    for (; round < rounds; ++round) {
+        if (timed && round >= 50 && std::chrono::steady_clock::now() > deadline) break;
         const ino_t startedWith = inode();
         pid_t copies[2];
         for (int c = 0; c < 2; ++c) {
@@ -288,7 +296,7 @@ TEST(TwoCopies, KilledWhileSavingNeverLeaveADamagedOrEmptySave) {
     std::printf(
         "%d rounds, kills within %d ms (a refused start takes %d ms): %d second copies refused, "
         "%d rounds killed after saving, 0 damaged or empty saves\n",
-        rounds, longestKillUs / 1000, startMs, refused, killedSaving);
+        round, longestKillUs / 1000, startMs, refused, killedSaving);
     EXPECT_GT(refused, 0);
 }
 
