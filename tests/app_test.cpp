@@ -75,13 +75,16 @@ TEST(Options, VersionLineIsTheDataVersion) {
     EXPECT_EQ(VersionText({2, 10, 0}), "2.10.0");
 }
 
-// A script must be a regular file and its waits at most an hour: anything else
-// is refused at once with status 2, before the game folder is made.
-TEST(Options, AScriptIsARegularFileWithWaitsOfAtMostAnHour) {
+// A script must be a regular file of a sensible size and its waits at most an
+// hour: anything else is refused at once with status 2, before the game folder
+// is made.
+TEST(Options, AScriptIsAModestRegularFileWithWaitsOfAtMostAnHour) {
     TempFolder temp;
     fs::create_directory(temp / "folder");
     ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);  // nobody writes to it
     WriteBytes(temp / "long.txt", "key Space\nwait 3600000\nwait 3600001\n");
+    WriteBytes(temp / "huge.txt", "");
+    fs::resize_file(temp / "huge.txt", kScriptFileLimit + 1);  // sparse: no disk taken
     struct Case {
         fs::path script;
         const char* says;
@@ -92,6 +95,7 @@ TEST(Options, AScriptIsARegularFileWithWaitsOfAtMostAnHour) {
         {"/dev/zero", "is not a regular file"},
         {temp / "missing.txt", "cannot read the script"},
         {temp / "long.txt", "line 3: wait takes 0 to 3600000 milliseconds"},
+        {temp / "huge.txt", "is larger than 64 MiB"},
     };
     for (const Case& c : cases) {
         for (const char* mode : {"--headless", ""}) {

@@ -81,6 +81,11 @@ bool IsDevNull(const struct stat& st) {
            st.st_rdev == null.st_rdev;
 }
 
+std::string TooLarge(const std::string& path) {
+    return "the script " + path + " is larger than " + std::to_string(kScriptFileLimit >> 20) +
+           " MiB: no script is that long";
+}
+
 }  // namespace
 
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error) {
@@ -101,12 +106,18 @@ std::optional<std::string> ReadScriptFile(const std::string& path, std::string& 
         bytes.emplace();  // the empty script
     } else if (!S_ISREG(st.st_mode)) {
         error = "the script " + path + " is not a regular file (a pipe or a device)";
+    } else if (st.st_size > kScriptFileLimit) {
+        error = TooLarge(path);
     } else {
         bytes.emplace();
         char buf[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
+            if (n > 0 && static_cast<long long>(bytes->size()) + n > kScriptFileLimit) {
+                error = TooLarge(path);  // it grew while being read
+                bytes.reset();
+                break;
+            } else if (n > 0) {
                 bytes->append(buf, static_cast<size_t>(n));
             } else if (n == 0) {
                 break;

@@ -31,9 +31,14 @@ enum ExitStatus : int {
 // Parses argv; on a malformed command line returns nullopt and says why.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 
+// The largest script read: a recording of a whole day's play is some
+// megabytes; beyond this it is no script, and its events would take
+// gigabytes.
+inline constexpr long long kScriptFileLimit = 64LL << 20;
+
 // The bytes of the script file `path`. nullopt (and why) when it is not a
 // regular file (a folder, a pipe, a device: /dev/null alone is taken, as the
-// empty script) or cannot be read.
+// empty script), is larger than kScriptFileLimit or cannot be read.
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error);
 
 // The --help text.
