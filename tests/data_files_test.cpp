@@ -409,6 +409,12 @@ TEST(SaveGameData, KillingTheProgramDuringASaveNeverDamagesTheFile) {
         ASSERT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size();
         std::string bak = ReadBytes(dir.path() / "ZAR1.DAT.bak");
         ASSERT_TRUE(bak == bytesA || bak == bytesB) << "round " << round;
+        // The older generations, once there, are whole saves too.
+        for (int generation = 2; generation <= kBackupGenerations; ++generation) {
+            const std::string older = ReadBytes(BackupPath(dir.path() / "ZAR1.DAT", generation));
+            ASSERT_TRUE(older == "<missing>" || older == bytesA || older == bytesB)
+                << "round " << round << ", generation " << generation;
+        }
     }
 }
 
