@@ -123,6 +123,9 @@ void ShowGrid(QTableWidget* t, const Grid& g, QColor fore, QColor back) {
         }
         const QString title = Q(g.Cell(0, col));
         if (h->text() != title) h->setText(title);
+        // The header keeps the table's own font: left to itself the header
+        // draws the current cell's column in the style's bold sans font.
+        if (h->font() != t->font()) h->setFont(t->font());
         if (h->textAlignment() != int(align)) h->setTextAlignment(align);
         const int width = std::max(0, Px(g.ColWidth(col)));
         if (header->sectionSize(col) != width) header->resizeSection(col, width);
