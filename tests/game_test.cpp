@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/file_io.h"
@@ -18,6 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Keeps what the game tells; answers every question no.
+struct RecordingTeller : Teller {
+    void Tell(const std::string&, const std::string& message) override { told.push_back(message); }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    std::string AskText(const std::string&, const std::string&, const std::string& text) override {
+        return text;
+    }
+    std::optional<int> ChooseMember(const std::string&) override { return std::nullopt; }
+    std::vector<std::string> told;
+};
+
 TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
     testing::TempFolder temp;
     const fs::path& base = temp.path();
@@ -28,9 +41,10 @@ TEST(Game, TellsThePlayerAboutDamageAndFailedSaves) {
         std::ofstream(base / "game" / "ZAR1.DAT", std::ios::binary)
             << EncodeZar1(*world).substr(0, 20000);
     }
-    std::vector<std::string> told;
+    RecordingTeller teller;
+    std::vector<std::string>& told = teller.told;
     Game game(base / "game", SettingsStore(base / "config"), 1);
-    game.SetTellPlayer([&](const std::string& text) { told.push_back(text); });
+    game.SetTeller(&teller);
 
     LoadReport report = game.Load();
     ASSERT_EQ(told.size(), 1u);
@@ -61,9 +75,10 @@ TEST(Game, WaitsForACopyOfAnUnreadFileBeforeSaving) {
     testing::WriteBytes(game / "ZAR1.DAT", cut);
     fs::create_symlink(temp / "missing" / "copy", game / "ZAR1.DAT.damaged-1");
 
-    std::vector<std::string> told;
+    RecordingTeller teller;
+    std::vector<std::string>& told = teller.told;
     Game g(game, SettingsStore(temp / "config"), 1);
-    g.SetTellPlayer([&](const std::string& text) { told.push_back(text); });
+    g.SetTeller(&teller);
     g.Load();
     EXPECT_FALSE(g.Save());
     EXPECT_FALSE(g.Save());

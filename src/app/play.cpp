@@ -76,8 +76,7 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     music.SetFileChooser([&](const std::string& pattern, const std::string& current) {
         return dialogs.ChooseFile(pattern, current);
     });
-    game.SetTellPlayer([&](const std::string& text) { dialogs.Tell("", text); });
-    game.SetAskPlayer([&](const std::string& question) { return dialogs.AskYesNo("", question); });
+    game.SetTeller(&dialogs);
     // Settings that cannot be kept (a settings folder that is full, read-only
     // or not a folder) are told once; the game plays on without them.
     game.settings().OnFirstFailure([&game, folder = setup.configFolder](const std::string& why) {

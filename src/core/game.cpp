@@ -19,8 +19,8 @@ Game::Game(std::filesystem::path folder, SettingsStore settings, uint64_t seed)
 }
 
 void Game::TellPlayer(const std::string& text) const {
-    if (tell_) {
-        tell_(text);
+    if (teller_) {
+        teller_->Tell("", text);
     } else {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
@@ -91,7 +91,7 @@ void Game::OfferBackup(LoadReport& report) {
     const std::string question =
         what + "\n控えの " + backup.filename().string() + (when.empty() ? "" : "（" + when + "）") +
         " は無事です。\nこの控えに戻しますか？\n（いいえ：控えには手を付けず、このまま続けます）";
-    if (!ask_ || !ask_(question)) return;
+    if (!teller_ || !teller_->AskYesNo("", question)) return;
 
     fs::path movedTo = report.playerCopy;
     std::string error;
@@ -115,19 +115,19 @@ bool Game::Save() {
         std::error_code ec;
         if (!fs::exists(player, ec) && !ec) {
             playerFileUnsafe_ = false;
-        } else if (error = RefusalToRead(player, kDataFileLimit); !error.empty()) {
-            // Still a pipe, a device or a giant: not copied, not saved over.
-            TellPlayer("読めなかった ZAR1.DAT を残せないので、保存しませんでした。\n（" + error +
-                       "）");
-            return false;
-        } else if (std::optional<fs::path> copy = CopyAside(player, "damaged", &error)) {
+        } else {
+            // A pipe, a device or a giant is never copied, nor saved over.
+            error = RefusalToRead(player, kDataFileLimit);
+            std::optional<fs::path> copy;
+            if (error.empty()) copy = CopyAside(player, "damaged", &error);
+            if (!copy) {
+                TellPlayer("読めなかった ZAR1.DAT を残せないので、保存しませんでした。\n（" +
+                           error + "）");
+                return false;
+            }
             playerFileUnsafe_ = false;
             TellPlayer("読めなかった ZAR1.DAT を " + copy->filename().string() +
                        " として残しました。");
-        } else {
-            TellPlayer("読めなかった ZAR1.DAT を残せないので、保存しませんでした。\n（" + error +
-                       "）");
-            return false;
         }
     }
     if (SaveGameData(*state_, folder_, &error, keepBackups_ ? KeepBackup::Yes : KeepBackup::No)) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings_store.h"
+#include "core/teller.h"
 
 namespace zar {
 
@@ -28,12 +28,11 @@ public:
     SettingsStore& settings() { return settings_; }
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Where messages for the player go; the screens set it to a message box.
-    // Until then they are written to standard error.
-    void SetTellPlayer(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
+    // Where messages and questions for the player go; the screens set the
+    // dialogs. Until then messages are written to standard error and every
+    // question is answered no.
+    void SetTeller(Teller* teller) { teller_ = teller; }
     void TellPlayer(const std::string& text) const;
-    // Where yes/no questions go; until it is set every question is answered no.
-    void SetAskPlayer(std::function<bool(const std::string&)> ask) { ask_ = std::move(ask); }
 
     // The start-up's loading: both data files, then the data version check.
     // Tells the player once about a damaged file. A ZAR1.DAT that is missing,
@@ -58,8 +57,7 @@ private:
     Random rng_;
     std::filesystem::path folder_;
     SettingsStore settings_;
-    std::function<void(const std::string&)> tell_;
-    std::function<bool(const std::string&)> ask_;
+    Teller* teller_ = nullptr;
     // The unread ZAR1.DAT that has no copy aside yet: saving waits for one.
     bool playerFileUnsafe_ = false;
     // Saves move the backups a generation down only when ZAR1.DAT was loaded

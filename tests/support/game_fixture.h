@@ -29,9 +29,7 @@ struct GameFixture {
         music.SetFileChooser([this](const std::string& p, const std::string& current) {
             return dialogs.ChooseFile(p, current);
         });
-        game.SetTellPlayer([this](const std::string& text) { dialogs.Tell("", text); });
-        game.SetAskPlayer(
-            [this](const std::string& question) { return dialogs.AskYesNo("", question); });
+        game.SetTeller(&dialogs);
     }
 
     GameState& state() { return game.state(); }
