@@ -16,10 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGameFiles[] = {"ZAR1.DAT",   "ZAR2.DAT",     "Zar.ini",
-                                  "ZAR1.DAT.bak", "ZAR1.DAT.bak.2", "ZAR1.DAT.bak.3"};
 // The files of a game folder that are written through temporary files.
 const char* const kWrittenFiles[] = {"ZAR1.DAT", "ZAR2.DAT", "Zar.ini"};
+
+// The files of one game: those above and the backups of the player's file.
+std::vector<std::string> GameFiles() {
+    std::vector<std::string> names(std::begin(kWrittenFiles), std::end(kWrittenFiles));
+    for (int generation = 1; generation <= kBackupGenerations; ++generation) {
+        names.push_back(BackupPath(kPlayerFileName, generation).string());
+    }
+    return names;
+}
 
 std::string Timestamp() {
     std::time_t t = std::time(nullptr);
@@ -109,7 +116,7 @@ bool PrepareGameFolder(const fs::path& folder, const fs::path& world, bool newGa
         fs::path old = folder / ("old-" + Timestamp());
         for (int n = 2; fs::exists(old); ++n) old = folder / ("old-" + Timestamp() + "-" + std::to_string(n));
         bool made = false;
-        for (const char* name : kGameFiles) {
+        for (const std::string& name : GameFiles()) {
             if (!fs::exists(folder / name)) continue;
             if (!made && !fs::create_directory(old, ec)) {
                 error = "cannot keep the old game in " + old.string() + ": " + ec.message();
@@ -118,7 +125,7 @@ bool PrepareGameFolder(const fs::path& folder, const fs::path& world, bool newGa
             made = true;
             fs::rename(folder / name, old / name, ec);
             if (ec) {
-                error = std::string("cannot keep ") + name + " in " + old.string() + ": " + ec.message();
+                error = "cannot keep " + name + " in " + old.string() + ": " + ec.message();
                 return false;
             }
         }

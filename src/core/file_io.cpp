@@ -101,10 +101,6 @@ int CreateTemporary(const fs::path& path, fs::path& temp) {
     return fd;
 }
 
-}  // namespace
-
-namespace {
-
 std::string SizeText(std::uintmax_t bytes) {
     constexpr std::uintmax_t kKiB = 1024;
     constexpr std::uintmax_t kMiB = kKiB * 1024;
