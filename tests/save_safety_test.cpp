@@ -5,11 +5,17 @@
 // kills during a first fill never leave a damaged or empty data file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/data_files.h"
@@ -217,6 +223,20 @@ TEST(SaveSafety, LeftoversOfAKilledSaveAreClearedAtTheStart) {
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(g / name)) << name;
 }
 
+// `timeout` kills the shell and the game together but waits only for the
+// shell: the killed game may still hold the folder's lock for a moment.
+void WaitUntilTheFolderIsFree(const fs::path& game) {
+    const fs::path lock = game / ".zar.lock";
+    for (int tries = 0; tries < 500; ++tries) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        if (free) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The program killed at random moments while it fills a new game folder and
 // plays: whatever it left, each data file is either not there or whole, and
 // the next start makes the folder whole.
@@ -235,6 +255,7 @@ TEST(SaveSafety, KillsDuringTheFirstFillNeverLeaveABrokenFile) {
         const std::string killed = "timeout -s KILL " + std::to_string(seconds) + " sh -c \"" + play +
                                    "\" >/dev/null 2>&1";
         if (std::system(killed.c_str()) != 0) ++killedEarly;
+        WaitUntilTheFolderIsFree(g.game);
         const std::string zar1 = ReadBytes(g / "ZAR1.DAT");
         const std::string zar2 = ReadBytes(g / "ZAR2.DAT");
         EXPECT_TRUE(zar2 == "<missing>" || zar2 == world2) << zar2.size();
