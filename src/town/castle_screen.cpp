@@ -93,7 +93,9 @@ CastleScreen::CastleScreen(GameContext& ctx)
     };
     grdParty_.onClick = [this] { GridPicked(); };
 
-    window_.onResize = [this] { Layout(); };
+    // The town is laid out once for its default size; any other size shows
+    // the same picture scaled.
+    window_.SetDesignSize(kTownDesignWidth, kTownDesignHeight);
     window_.onQueryUnload = [this](ui::CloseReason reason, bool&) { Closing(reason); };
 }
 
@@ -223,8 +225,8 @@ void CastleScreen::GridBack() {
 
 // The prompt on top, the menu panel below it, the party table at the bottom.
 void CastleScreen::Layout() {
-    const int w = std::max(window_.clientWidth(), 3000);
-    const int h = std::max(window_.clientHeight(), 3000);
+    const int w = window_.designWidth();
+    const int h = window_.designHeight();
     const int margin = 120;
     const int gridHeight = 7 * 300 + 60;
     lbl_.Move(margin, margin, w - 2 * margin, 1200);

@@ -96,7 +96,7 @@ ProvingGrounds::ProvingGrounds(GameContext& ctx)
     tmr_.SetInterval(1000);
     tmr_.onTick = [this] { ctx_.music.KeepMusicLooping(); };
     tmr_.SetRunning(true);
-    window_.onResize = [this] { Layout(); };
+    window_.SetDesignSize(kTownDesignWidth, kTownDesignHeight);
     // The window's place is kept under its caption when it closes.
     window_.onUnload = [this] {
         tmr_.SetRunning(false);
@@ -200,7 +200,7 @@ void ProvingGrounds::ShowModal(const ui::Rect& where) {
 // The prompt on top; below it the menu, the name field, the choice list, or the
 // stat panel with the class panel beside it.
 void ProvingGrounds::Layout() {
-    const int w = std::max(window_.clientWidth(), 6000);
+    const int w = window_.designWidth();
     const int margin = 120;
     lbl_.Move(margin, margin, w - 2 * margin, 600);
     fraProvingGrounds_.Move(margin, 840, 4800, 2700);

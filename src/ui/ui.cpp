@@ -432,8 +432,7 @@ std::string Ui::RouteResize(const InputEvent& event) {
     if (!w->visible()) return "window " + Quoted(w->name()) + " is not shown";
     if (std::string refused = RefusedWindow(*w); !refused.empty()) return refused;
     if (event.width <= 0 || event.height <= 0) return "a window's size must be positive";
-    const Rect& g = w->geometry();
-    w->Move(g.left, g.top, event.width, event.height);
+    w->Resized(event.width, event.height);
     Fire(w->onResize);
     return {};
 }

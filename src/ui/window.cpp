@@ -31,8 +31,33 @@ void Window::Move(int left, int top, int width, int height) {
     Rect r{left, top, std::max(0, width), std::max(0, height)};
     if (r == geometry_) return;
     geometry_ = r;
+    if (!designFixed_) {
+        programWidth_ = clientWidth();
+        programHeight_ = clientHeight();
+    }
     Changed();
 }
+
+void Window::Resized(int width, int height) {
+    Rect r{geometry_.left, geometry_.top, std::max(0, width), std::max(0, height)};
+    if (r == geometry_) return;
+    geometry_ = r;
+    Changed();
+}
+
+void Window::SetDesignSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (designFixed_ && programWidth_ == width && programHeight_ == height) return;
+    designFixed_ = true;
+    programWidth_ = width;
+    programHeight_ = height;
+    Changed();
+}
+
+int Window::designWidth() const { return programWidth_ > 0 ? programWidth_ : clientWidth(); }
+
+int Window::designHeight() const { return programHeight_ > 0 ? programHeight_ : clientHeight(); }
 
 int Window::clientWidth() const { return std::max(0, geometry_.width - 2 * kBorderTwips); }
 

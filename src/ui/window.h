@@ -39,6 +39,15 @@ public:
     // The client area's size in twips (the geometry less the frame).
     int clientWidth() const;
     int clientHeight() const;
+    // The client size the window's controls are laid out for, in twips. Shown
+    // at another size (the player resized or maximised it, or asked for a
+    // larger scale) the window shows the same layout scaled as a whole, fonts
+    // included, its aspect kept. Unless set, it follows the client size that
+    // the program gives the window with Move; the player's resizing never
+    // changes it.
+    void SetDesignSize(int width, int height);
+    int designWidth() const;
+    int designHeight() const;
     enum class State { Normal, Minimized, Maximized };
     State state() const { return state_; }
     void SetState(State s);
@@ -108,6 +117,8 @@ private:
     void Changed();
     void ControlsChanged();
     bool Close(CloseReason reason);
+    // The player's resize: the geometry changes, the design size stays.
+    void Resized(int width, int height);
     // Moves the focus on when the focused control is no longer usable.
     void FixFocus();
     // Gives the focus to the first focusable, usable control when none has it.
@@ -120,6 +131,11 @@ private:
     std::string caption_;
     Rect geometry_{0, 0, 8000, 8000};
     State state_ = State::Normal;
+    // The design size: set by SetDesignSize, else the client size of the
+    // program's last Move (0 before any).
+    bool designFixed_ = false;
+    int programWidth_ = 0;
+    int programHeight_ = 0;
     std::vector<std::unique_ptr<Control>> controls_;
     Control* focused_ = nullptr;
     bool visible_ = false;
