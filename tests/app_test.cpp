@@ -51,10 +51,14 @@ TEST(Options, CommandLines) {
     ASSERT_TRUE(o) << error;
     EXPECT_FALSE(o->headless);
     EXPECT_EQ(o->script, "s");
+    EXPECT_EQ(Parse({"--scale", "1.5"}, error)->scale, 1.5);
+    EXPECT_EQ(Parse({"--scale", "2"}, error)->scale, 2.0);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--seed", "x"}, {"--seed"}, {"--headless"}, {"--bogus"},
         {"--headless", "--script", "s", "--record", "r"},
+        {"--scale", "0.4"}, {"--scale", "4.5"}, {"--scale", "1,5"}, {"--scale", "nan"},
+        {"--scale", "1e0"}, {"--scale"},
     };
     for (const auto& args : bad) {
         error.clear();

@@ -52,6 +52,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("a file");
             if (!v) return std::nullopt;
             o.record = v;
+        } else if (arg == "--scale") {
+            const char* v = value("a number");
+            if (!v) return std::nullopt;
+            o.scale = ParseScale(v);
+            if (!o.scale) {
+                error = std::string("--scale needs a number from 0.5 to 4, not '") + v + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
@@ -70,6 +78,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
     }
     return o;
+}
+
+std::optional<double> ParseScale(const std::string& text) {
+    double v = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [p, ec] = std::from_chars(begin, end, v, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || p != end || !(v >= kSmallestScale) ||
+        !(v <= kLargestScale)) {
+        return std::nullopt;
+    }
+    return v;
 }
 
 namespace {
@@ -149,6 +169,9 @@ std::string UsageText() {
            "                         (JSON Lines)\n"
            "  --record FILE          write every input event of this game, with the\n"
            "                         seed, as a script that replays it headless\n"
+           "  --scale F              show the windows F times their size (0.5 to 4;\n"
+           "                         1.5 or 2 suit a high-density screen); kept for\n"
+           "                         later games\n"
            "  --help, --version\n"
            "Only one copy plays in a game folder at a time.\n"
            "Exit status: 0 the game ended, 1 a script could not go on or the game\n"

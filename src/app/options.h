@@ -15,6 +15,7 @@ struct Options {
     std::string script;      // needed with headless; in a window, played there
     std::string transcript;  // optional: write every message, question and input box here
     std::string record;      // windowed: write the input events here
+    std::optional<double> scale;  // windowed: the windows' scale, kept for later games
     bool help = false;
     bool version = false;
     bool anyArgument = false;  // the command line was not empty
@@ -40,6 +41,20 @@ inline constexpr long long kScriptFileLimit = 64LL << 20;
 // regular file (a folder, a pipe, a device: /dev/null alone is taken, as the
 // empty script), is larger than kScriptFileLimit or cannot be read.
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string& error);
+
+// The scale of the game's windows on the screen (text, lines and controls
+// together): 1 shows them at their designed size; a high-density screen
+// wants 1.5 or 2. Kept in the settings store under kScaleOwner, section
+// kScaleSection, key kScaleKey.
+inline constexpr double kSmallestScale = 0.5;
+inline constexpr double kLargestScale = 4.0;
+inline constexpr const char* kScaleOwner = "zar";
+inline constexpr const char* kScaleSection = "Window";
+inline constexpr const char* kScaleKey = "Scale";
+
+// A scale written as a decimal number within [kSmallestScale, kLargestScale];
+// nullopt for anything else.
+std::optional<double> ParseScale(const std::string& text);
 
 // The --help text.
 std::string UsageText();

@@ -327,13 +327,49 @@ TEST(QtBackend, LooksBlackAndWhiteInMincho) {
     EXPECT_TRUE(IsBlack(image.pixel(5, 200)));
     // Japanese text is drawn in white on black.
     EXPECT_GT(WhitePixels(image, s.backend.WidgetOf(s.title)->geometry()), 20);
-    // The selected menu entry is grey.
+    // The selected menu entry is dim and outlined while the name field has
+    // the focus, grey once the menu has it.
     auto* list = s.view<QListWidget>(s.menu);
     const QRect selected = list->visualItemRect(list->item(0))
                                .translated(list->viewport()->mapTo(s.top(), QPoint(0, 0)));
     EXPECT_EQ(QColor(image.pixel(selected.right() - 3, selected.center().y())),
-              qt::SelectionColor());
+              qt::UnfocusedSelectionColor());
+    EXPECT_EQ(QColor(image.pixel(selected.right(), selected.center().y())), qt::SelectionColor());
     EXPECT_TRUE(IsBlack(image.pixel(s.top()->width() - 2, s.top()->height() - 2)));
+    s.menu.SetFocus();
+    s.backend.Sync();
+    const QImage focused = s.top()->grab().toImage();
+    EXPECT_EQ(QColor(focused.pixel(selected.right() - 3, selected.center().y())),
+              qt::SelectionColor());
+}
+
+// Made larger by the player (or maximised), the window shows its whole layout
+// scaled, fonts and lines included, the aspect kept with black margins; the
+// game's own geometry stays in its design units.
+TEST(QtBackend, ScalesTheWholeLayoutToTheWindowAspectKept) {
+    Screen s;
+    QWidget* title = s.backend.WidgetOf(s.title);
+    auto* grid = s.view<QTableWidget>(s.party);
+    const int fontBefore = title->font().pixelSize();
+    const int columnBefore = grid->horizontalHeader()->sectionSize(1);
+    EXPECT_EQ(s.top()->minimumSize(), QSize(408 * 3 / 5, 340 * 3 / 5));
+
+    s.top()->resize(816, 1000);  // twice as wide; taller still
+    s.backend.Sync();
+    EXPECT_EQ(title->geometry(), QRect(460, 173, 333, 54));
+    EXPECT_EQ(title->font().pixelSize(), 2 * fontBefore);
+    EXPECT_NEAR(grid->horizontalHeader()->sectionSize(1), 2 * columnBefore, 1);
+    EXPECT_EQ(s.backend.WidgetOf(s.canvas)->geometry(), QRect(0, 160, 440, 440));
+    const QImage image = s.top()->grab().toImage();
+    EXPECT_TRUE(IsWhite(image.pixel(80, 160 + 200)));  // the wall ahead's left edge
+    EXPECT_TRUE(IsBlack(image.pixel(400, 80)));         // the margin above
+    EXPECT_GT(WhitePixels(image, title->geometry()), 80);
+    EXPECT_EQ(s.window.clientWidth(), 6120);  // the game was not told of a size it did not set
+
+    s.top()->resize(408, 340);
+    s.backend.Sync();
+    EXPECT_EQ(title->font().pixelSize(), fontBefore);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), columnBefore);
 }
 
 TEST(QtBackend, ModalShowRunsItsLoopAndTheClockUntilHidden) {

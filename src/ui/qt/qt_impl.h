@@ -19,6 +19,7 @@
 
 #include "ui/input.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_look.h"
 #include "ui/ui.h"
 
 class QKeyEvent;
@@ -61,6 +62,8 @@ struct QtBackend::Impl : public QObject {
         bool resettle = false;
         bool resettled = false;
         Window::State state = Window::State::Normal;
+        // How the layout is scaled into the widget's present size.
+        qt::LayoutScale layout;
         std::vector<std::unique_ptr<ControlView>> controls;  // in the window's order
         std::unordered_map<const Control*, ControlView*> byControl;
     };

@@ -150,6 +150,8 @@ bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::Resize: {
+        // Whoever sized the window, its layout is scaled to the new size.
+        if (widget == top) ScheduleSync();
         if (widget != top || !event->spontaneous()) return false;
         const Window& w = *target.window->window;
         const QSize size = static_cast<QResizeEvent*>(event)->size();

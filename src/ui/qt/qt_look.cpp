@@ -13,6 +13,40 @@ int Px(int twips) {
 
 int Twips(int pixels) { return pixels * kTwipsPerPixel; }
 
+LayoutScale LayoutScale::Fit(int designWidthTwips, int designHeightTwips, int shownWidth,
+                             int shownHeight) {
+    LayoutScale f;
+    const double w = std::max(1, designWidthTwips) / static_cast<double>(kTwipsPerPixel);
+    const double h = std::max(1, designHeightTwips) / static_cast<double>(kTwipsPerPixel);
+    if (shownWidth <= 0 || shownHeight <= 0) return f;
+    f.scale = std::min(shownWidth / w, shownHeight / h);
+    // Within a pixel of the design the layout is shown as designed.
+    if (std::abs(w * f.scale - w) < 1 && std::abs(h * f.scale - h) < 1) f.scale = 1;
+    f.left = std::max(0.0, std::floor((shownWidth - w * f.scale) / 2));
+    f.top = std::max(0.0, std::floor((shownHeight - h * f.scale) / 2));
+    return f;
+}
+
+QRect LayoutScale::Place(int left, int top, int width, int height, bool inFrame) const {
+    const double x0 = inFrame ? 0 : this->left;
+    const double y0 = inFrame ? 0 : this->top;
+    auto edge = [&](double origin, long long twips) {
+        const double v = origin + scale * static_cast<double>(twips) / kTwipsPerPixel;
+        return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
+    };
+    const int l = edge(x0, left);
+    const int t = edge(y0, top);
+    const int r = edge(x0, static_cast<long long>(left) + std::max(0, width));
+    const int b = edge(y0, static_cast<long long>(top) + std::max(0, height));
+    return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
+}
+
+QSize MinimumClientSize(int designWidthTwips, int designHeightTwips, QSize given) {
+    const int w = Px(std::max(0, designWidthTwips)) * 3 / 5;
+    const int h = Px(std::max(0, designHeightTwips)) * 3 / 5;
+    return QSize(std::max(1, std::min(w, given.width())), std::max(1, std::min(h, given.height())));
+}
+
 QColor ColorOf(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 QColor SelectionColor() { return QColor(0x80, 0x80, 0x80); }
@@ -46,7 +80,7 @@ QString Squeezed(QString family) {
 
 bool IsVerticalFamily(const std::string& family) { return !family.empty() && family[0] == '@'; }
 
-QFont FontOf(const Font& font) {
+QFont FontOf(const Font& font, double scale) {
     const QString wanted = Squeezed(QString::fromStdString(font.family));
     QString family = MinchoFamily();
     if (!wanted.isEmpty() && wanted != Squeezed(QStringLiteral("ＭＳ 明朝")) &&
@@ -57,7 +91,7 @@ QFont FontOf(const Font& font) {
     }
     QFont q(family);
     const double points = font.points > 0 ? font.points : 12;
-    q.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 4 / 3))));
+    q.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 4 / 3 * scale))));
     q.setBold(font.bold);
     q.setStyleStrategy(QFont::PreferAntialias);
     return q;
@@ -86,9 +120,9 @@ QPalette PaletteOf(QColor fore, QColor back) {
     return p;
 }
 
-int RowHeightPx(const Font& font, int heightTwips, int rows) {
-    const int line = std::max(1, LineHeight(font) / kTwipsPerPixel);
-    const int fit = (Px(heightTwips) - 2) / std::max(1, rows);
+int RowHeightPx(const Font& font, int heightPx, int rows, double scale) {
+    const int line = std::max(1, static_cast<int>(LineHeight(font) * scale / kTwipsPerPixel));
+    const int fit = (heightPx - 2) / std::max(1, rows);
     return std::max(1, std::min(line, fit));
 }
 

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -44,8 +45,8 @@ void Activate(QWidget* top) {
     top->activateWindow();
 }
 
-void PlaceWidget(QWidget* w, const Rect& g) {
-    const QRect r(Px(g.left), Px(g.top), std::max(0, Px(g.width)), std::max(0, Px(g.height)));
+void PlaceWidget(QWidget* w, const LayoutScale& layout, const Rect& g, bool inFrame) {
+    const QRect r = layout.Place(g.left, g.top, g.width, g.height, inFrame);
     if (w->geometry() != r) w->setGeometry(r);
 }
 
@@ -67,11 +68,16 @@ void PrepareItemView(QAbstractItemView* v, bool cellLines) {
     v->setItemDelegate(new RowDelegate(v, cellLines));
 }
 
-// Colours and row height of a list or grid view.
+// Colours, row height and focus mark of a list or grid view.
 void StyleItemView(QAbstractItemView* v, QtBackend::Impl::ControlView& cv, QColor fore, QColor back,
                    int rowHeight) {
     const QPalette palette = PaletteOf(fore, back);
     if (v->palette() != palette) v->setPalette(palette);
+    auto* delegate = static_cast<RowDelegate*>(v->itemDelegate());
+    if (delegate->focused() != cv.focused) {
+        delegate->SetFocused(cv.focused);
+        v->viewport()->update();
+    }
     if (cv.rowHeight != rowHeight) {
         cv.rowHeight = rowHeight;
         static_cast<RowDelegate*>(v->itemDelegate())->SetRowHeight(rowHeight);
@@ -100,7 +106,7 @@ void ShowList(QListWidget* l, const ListBox& lb) {
     l->verticalScrollBar()->setValue(std::max(0, lb.topIndex()));
 }
 
-void ShowGrid(QTableWidget* t, const Grid& g, QColor fore, QColor back) {
+void ShowGrid(QTableWidget* t, const Grid& g, QColor fore, QColor back, const LayoutScale& layout) {
     const QString headerStyle =
         QStringLiteral(
             "QHeaderView { background-color: %1; border: none; }"
@@ -114,6 +120,8 @@ void ShowGrid(QTableWidget* t, const Grid& g, QColor fore, QColor back) {
     const int cols = std::max(0, g.cols());
     if (t->columnCount() != cols) t->setColumnCount(cols);
     if (t->rowCount() != rows) t->setRowCount(rows);
+    // Column edges are scaled from the running total, so rounding never adds up.
+    long long edgeTwips = 0;
     for (int col = 0; col < cols; ++col) {
         const Qt::Alignment align = AlignmentOf(g.ColAlignment(col)) | Qt::AlignVCenter;
         QTableWidgetItem* h = t->horizontalHeaderItem(col);
@@ -127,7 +135,10 @@ void ShowGrid(QTableWidget* t, const Grid& g, QColor fore, QColor back) {
         // draws the current cell's column in the style's bold sans font.
         if (h->font() != t->font()) h->setFont(t->font());
         if (h->textAlignment() != int(align)) h->setTextAlignment(align);
-        const int width = std::max(0, Px(g.ColWidth(col)));
+        const long long left = edgeTwips;
+        edgeTwips += std::max(0, g.ColWidth(col));
+        const int width = std::max(0, static_cast<int>(std::lround(layout.Length(edgeTwips))) -
+                                          static_cast<int>(std::lround(layout.Length(left))));
         if (header->sectionSize(col) != width) header->resizeSection(col, width);
     }
     for (int r = 1; r <= rows; ++r) {
@@ -262,6 +273,21 @@ void QtBackend::Impl::SyncWindow(WindowView& v) {
         if (v.placing.size() > 8) v.placing.erase(v.placing.begin());
         if (v.stating.size() > 8) v.stating.erase(v.stating.begin());
         if (size) top->resize(want.size());
+        const QSize minimum = MinimumClientSize(w.designWidth(), w.designHeight(), want.size());
+        if (top->minimumSize() != minimum) top->setMinimumSize(minimum);
+    }
+
+    // The layout fills the widget's present size (the game's, the player's, or
+    // the screen's when maximised); a new scale places and sizes every control
+    // again.
+    const LayoutScale layout =
+        LayoutScale::Fit(w.designWidth(), w.designHeight(), top->width(), top->height());
+    if (!(layout == v.layout)) {
+        v.layout = layout;
+        for (auto& cv : v.controls) {
+            cv->version = kNever;
+            cv->rowHeight = 0;
+        }
     }
 
     std::unordered_set<const Control*> live;
@@ -396,8 +422,8 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
     QWidget* w = cv.widget;
     if (!w) return;
 
-    PlaceWidget(w, c.geometry());
-    const QFont font = FontOf(c.font());
+    PlaceWidget(w, wv.layout, c.geometry(), w->parentWidget() != wv.top);
+    const QFont font = FontOf(c.font(), wv.layout.scale);
     if (w->font() != font) w->setFont(font);
     const QColor fore = usable ? ColorOf(c.foreColor()) : DisabledTextColor();
     const QColor back = ColorOf(c.backColor());
@@ -437,7 +463,7 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
         auto* l = static_cast<QListWidget*>(w);
         const auto& lb = static_cast<ListBox&>(c);
         StyleItemView(l, cv, fore, back,
-                      RowHeightPx(c.font(), c.geometry().height, lb.VisibleRows()));
+                      RowHeightPx(c.font(), l->height(), lb.VisibleRows(), wv.layout.scale));
         ShowList(l, lb);
         break;
     }
@@ -445,8 +471,8 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
         auto* t = static_cast<QTableWidget*>(w);
         const auto& g = static_cast<Grid&>(c);
         StyleItemView(t, cv, fore, back,
-                      RowHeightPx(c.font(), c.geometry().height, g.VisibleRows() + 1));
-        ShowGrid(t, g, fore, back);
+                      RowHeightPx(c.font(), t->height(), g.VisibleRows() + 1, wv.layout.scale));
+        ShowGrid(t, g, fore, back, wv.layout);
         break;
     }
     case ControlKind::Timer:
@@ -550,7 +576,10 @@ void QtBackend::Impl::ShowPopup(const Target& owner) {
     }
     popup->setFont(anchor->font());
     popup->setPalette(PaletteOf(ColorOf(cb.foreColor()), ColorOf(cb.backColor())));
-    const int rowHeight = RowHeightPx(cb.font(), 8 * LineHeight(cb.font()) + 60, 8);
+    const double scale = owner.window ? owner.window->layout.scale : 1.0;
+    const int rowHeight = RowHeightPx(
+        cb.font(), static_cast<int>(std::lround(scale * Px(8 * LineHeight(cb.font()) + 60))), 8,
+        scale);
     static_cast<RowDelegate*>(popup->itemDelegate())->SetRowHeight(rowHeight);
     ShowList(popup, cb);
     const int shown = std::clamp(cb.count(), 1, 8);

@@ -40,6 +40,8 @@ void Prepare(QWidget* w) {
 
 QColor CellLineColor() { return QColor(0x80, 0x80, 0x80); }
 
+QColor UnfocusedSelectionColor() { return QColor(0x30, 0x30, 0x30); }
+
 RowDelegate::RowDelegate(QObject* parent, bool cellLines)
     : QStyledItemDelegate(parent), cellLines_(cellLines) {}
 
@@ -48,7 +50,12 @@ void RowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->save();
     p->setClipRect(option.rect);
     const bool selected = index.data(kSelectedRole).toBool();
-    if (selected) p->fillRect(option.rect, SelectionColor());
+    if (selected && focused_) p->fillRect(option.rect, SelectionColor());
+    if (selected && !focused_) {
+        p->fillRect(option.rect, UnfocusedSelectionColor());
+        p->setPen(SelectionColor());
+        p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
     p->setFont(option.font);
     p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QVariant align = index.data(Qt::TextAlignmentRole);

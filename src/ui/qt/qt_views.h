@@ -139,6 +139,11 @@ public:
     RowDelegate(QObject* parent, bool cellLines);
     // The height of every row, in pixels.
     void SetRowHeight(int pixels) { rowHeight_ = pixels; }
+    // Whether the list or grid has the focus: its selection is then filled in
+    // the game's grey; without the focus it is dimmer and outlined, so that
+    // the player sees where the keys go.
+    void SetFocused(bool focused) { focused_ = focused; }
+    bool focused() const { return focused_; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -146,7 +151,11 @@ public:
 private:
     bool cellLines_;
     int rowHeight_ = 16;
+    bool focused_ = true;
 };
+
+// The fill of the selected entry of a list or grid that does not have the focus.
+QColor UnfocusedSelectionColor();
 
 // The colour of a grid's cell lines.
 QColor CellLineColor();
