@@ -438,6 +438,16 @@ TEST(HeadlessTest, PlayerMovesAndMinimisesWindowsAndScreenshotsChangeNothing) {
     EXPECT_EQ(main.geometry(), (Rect{-300, 450, 5000, 4000}));
     EXPECT_EQ(resized, 1);  // only the resize changed the size
     EXPECT_EQ(main.state(), Window::State::Maximized);
+    // The layout keeps the size the program gave: the player's resize shows it scaled.
+    EXPECT_EQ(main.designWidth(), 6000 - 2 * Window::kBorderTwips);
+    EXPECT_EQ(main.designHeight(), 5000 - 2 * Window::kBorderTwips - Window::kCaptionTwips);
+    main.Move(0, 0, 7000, 6000);  // the program's move: the design follows
+    EXPECT_EQ(main.designWidth(), main.clientWidth());
+    main.SetDesignSize(4000, 3000);  // fixed from now on
+    main.Move(0, 0, 9000, 9000);
+    EXPECT_EQ(main.designWidth(), 4000);
+    EXPECT_EQ(main.designHeight(), 3000);
+    main.Move(-300, 450, 5000, 4000);
 
     uint64_t version = main.version();
     EXPECT_EQ(r.In("move frm -300 450"), "");  // where it is already: nothing changes

@@ -78,8 +78,8 @@ void Music::ShowConfiguredPicture(ui::Picture& picture, const std::string& key) 
 
 void Music::PlacePicture(const ui::Window& window, ui::Picture& picture) {
     const ui::Rect& r = picture.geometry();
-    const double left = window.clientWidth() / 2.0 - r.width / 2.0;
-    const double top = 0.6 * window.clientHeight() - r.height / 2.0;
+    const double left = window.designWidth() / 2.0 - r.width / 2.0;
+    const double top = 0.6 * window.designHeight() - r.height / 2.0;
     picture.Move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
                  r.width, r.height);
 }

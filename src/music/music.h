@@ -126,8 +126,8 @@ public:
     // hides it when there is no entry, no such file, or the image cannot be read.
     void ShowConfiguredPicture(ui::Picture& picture, const std::string& key);
 
-    // Centres `picture` across the window's client area, with its middle at
-    // 0.6 of the client height; its size stays.
+    // Centres `picture` across the window's layout (its design size), with its
+    // middle at 0.6 of the layout's height; its size stays.
     static void PlacePicture(const ui::Window& window, ui::Picture& picture);
 
     // Lets the player choose a music file ("*.mid") or a picture file
