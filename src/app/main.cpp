@@ -86,41 +86,24 @@ zar::ui::QtBackend::ScriptPlay ScriptPlayFromEnvironment() {
 }
 
 // The windows' scale: --scale (then kept in the settings store), else the one
-// kept, else 1. Qt takes it as its scale factor, on top of the screen's own
-// and of one the player set in QT_SCALE_FACTOR, so that text and lines are
-// drawn at the larger size, never stretched.
-void ApplyWindowScale(const zar::Options& o, const std::filesystem::path& configFolder) {
+// kept, else 1.
+double WindowScale(const zar::Options& o, const std::filesystem::path& configFolder) {
     zar::SettingsStore settings(configFolder);
-    double scale = 1;
     if (o.scale) {
-        scale = *o.scale;
         std::string error;
         char text[32];
-        std::snprintf(text, sizeof text, "%g", scale);
+        std::snprintf(text, sizeof text, "%g", *o.scale);
         if (!settings.Save(zar::kScaleOwner, zar::kScaleSection, zar::kScaleKey, text, &error)) {
             std::fprintf(stderr, "zar: the scale is not kept for later games: %s\n", error.c_str());
         }
-    } else {
-        const std::string kept = settings.Get(zar::kScaleOwner, zar::kScaleSection, zar::kScaleKey);
-        if (!kept.empty()) {
-            if (std::optional<double> v = zar::ParseScale(kept)) {
-                scale = *v;
-            } else {
-                std::fprintf(stderr, "zar: the kept window scale '%s' is no number from 0.5 to 4: 1 is used\n",
-                             kept.c_str());
-            }
-        }
+        return *o.scale;
     }
-    if (scale == 1) return;
-    double factor = scale;
-    if (const char* own = std::getenv("QT_SCALE_FACTOR")) {
-        char* end = nullptr;
-        const double theirs = std::strtod(own, &end);
-        if (end != own && *end == '\0' && theirs > 0) factor *= theirs;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", factor);
-    ::setenv("QT_SCALE_FACTOR", text, 1);
+    const std::string kept = settings.Get(zar::kScaleOwner, zar::kScaleSection, zar::kScaleKey);
+    if (kept.empty()) return 1;
+    if (std::optional<double> v = zar::ParseScale(kept)) return *v;
+    std::fprintf(stderr, "zar: the kept window scale '%s' is no number from 0.5 to 4: 1 is used\n",
+                 kept.c_str());
+    return 1;
 }
 
 int PlayInWindow(int argc, char** argv, const zar::Options& o,
@@ -128,8 +111,8 @@ int PlayInWindow(int argc, char** argv, const zar::Options& o,
     try {
         std::optional<zar::ui::TranscriptFile> transcript;
         if (!o.transcript.empty()) transcript.emplace(o.transcript);
-        ApplyWindowScale(o, setup.configFolder);
         zar::ui::QtBackend backend(argc, argv);
+        backend.SetScale(WindowScale(o, setup.configFolder));
         zar::ui::Ui ui(backend);
         if (transcript) {
             ui.onTranscript = [&](const zar::ui::TranscriptEntry& e) { transcript->Write(e); };

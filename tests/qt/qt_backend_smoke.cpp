@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -370,6 +371,15 @@ TEST(QtBackend, ScalesTheWholeLayoutToTheWindowAspectKept) {
     s.backend.Sync();
     EXPECT_EQ(title->font().pixelSize(), fontBefore);
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), columnBefore);
+
+    // A larger scale for the whole game: the window opens that much larger.
+    s.backend.SetScale(1.5);
+    s.backend.Sync();
+    EXPECT_EQ(s.top()->size(), QSize(612, 510));
+    EXPECT_EQ(s.top()->minimumSize(), QSize(612 * 3 / 5, 510 * 3 / 5));
+    EXPECT_EQ(title->font().pixelSize(), static_cast<int>(std::lround(fontBefore * 1.5)));
+    EXPECT_EQ(s.window.clientWidth(), 6120);
+    s.backend.SetScale(1);
 }
 
 TEST(QtBackend, ModalShowRunsItsLoopAndTheClockUntilHidden) {

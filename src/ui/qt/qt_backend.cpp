@@ -125,6 +125,12 @@ void QtBackend::Run() {
 
 void QtBackend::QuitRequested() { impl_->ScheduleSync(); }
 
+void QtBackend::SetScale(double scale) {
+    impl_->scale = (scale >= 0.25 && scale <= 8) ? scale : 1.0;
+    for (auto& [window, v] : impl_->windows) v->version = Impl::kNever;
+    impl_->ScheduleSync();
+}
+
 void QtBackend::WindowShown(Window& w) {
     Attach(w.ui());
     impl_->ScheduleSync();

@@ -51,6 +51,11 @@ public:
     // run). Call before Run.
     void PlayScript(const ParsedScript& script, ScriptPlay how);
 
+    // Shows every window `scale` times the size the game gives it (its layout,
+    // text and lines scaled with it); the game still sees its own sizes.
+    // 1 by default; values outside [0.25, 8] are taken as 1.
+    void SetScale(double scale);
+
     // Runs until the window is hidden or unloaded. Throws what the game threw
     // meanwhile, and the errors of a script (see PlayScript).
     void RunModal(Window& window) override;

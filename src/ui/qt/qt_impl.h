@@ -138,8 +138,15 @@ struct QtBackend::Impl : public QObject {
     // Saves the active window as PNG; a warning on stderr when it cannot.
     void TakeScreenshot(const std::string& path);
 
+    // The size in pixels a window's client area of `width` x `height` twips
+    // is shown at: scaled by `scale`.
+    QSize ShownSize(int widthTwips, int heightTwips) const;
+    // The twips of a length in pixels of a shown window.
+    int TwipsShown(int pixels) const;
+
     QtBackend& owner;
     Ui* ui = nullptr;
+    double scale = 1.0;  // every window shown this many times its size
     std::unordered_map<const Window*, std::unique_ptr<WindowView>> windows;
     QHash<const QObject*, Target> targets;
     std::vector<QWidget*> buried;

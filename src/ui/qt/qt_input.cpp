@@ -155,15 +155,15 @@ bool QtBackend::Impl::eventFilter(QObject* watched, QEvent* event) {
         if (widget != top || !event->spontaneous()) return false;
         const Window& w = *target.window->window;
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        if (size.width() == Px(w.clientWidth()) && size.height() == Px(w.clientHeight())) {
+        if (size == ShownSize(w.clientWidth(), w.clientHeight())) {
             return false;
         }
         // Resize events carry the outer size; keep the window's frame allowance.
         InputEvent e;
         e.kind = InputEvent::Kind::Resize;
         e.target = w.name();
-        e.width = Twips(size.width()) + (w.geometry().width - w.clientWidth());
-        e.height = Twips(size.height()) + (w.geometry().height - w.clientHeight());
+        e.width = TwipsShown(size.width()) + (w.geometry().width - w.clientWidth());
+        e.height = TwipsShown(size.height()) + (w.geometry().height - w.clientHeight());
         // The widget has that size already: the next sync must not size it back
         // (a maximised window's normal size comes back from the window system).
         target.window->placed.setSize(size);

@@ -41,11 +41,6 @@ QRect LayoutScale::Place(int left, int top, int width, int height, bool inFrame)
     return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
 }
 
-QSize MinimumClientSize(int designWidthTwips, int designHeightTwips, QSize given) {
-    const int w = Px(std::max(0, designWidthTwips)) * 3 / 5;
-    const int h = Px(std::max(0, designHeightTwips)) * 3 / 5;
-    return QSize(std::max(1, std::min(w, given.width())), std::max(1, std::min(h, given.height())));
-}
 
 QColor ColorOf(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 

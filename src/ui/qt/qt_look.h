@@ -44,11 +44,6 @@ struct LayoutScale {
     bool operator==(const LayoutScale&) const = default;
 };
 
-// The smallest client size a window may be made, in pixels: three fifths of
-// its design (text stays legible) but never more than the size the game
-// gives it.
-QSize MinimumClientSize(int designWidthTwips, int designHeightTwips, QSize given);
-
 // The colour of a 0xRRGGBB value.
 QColor ColorOf(uint32_t rgb);
 

@@ -191,6 +191,17 @@ void ShowTextBox(QLineEdit* e, const TextBox& t, QColor fore, QColor back, QStri
 
 }  // namespace
 
+QSize QtBackend::Impl::ShownSize(int widthTwips, int heightTwips) const {
+    auto shown = [&](int twips) {
+        return std::max(1, static_cast<int>(std::lround(scale * std::max(0, twips) / kTwipsPerPixel)));
+    };
+    return QSize(shown(widthTwips), shown(heightTwips));
+}
+
+int QtBackend::Impl::TwipsShown(int pixels) const {
+    return static_cast<int>(std::lround(pixels * kTwipsPerPixel / scale));
+}
+
 void QtBackend::Impl::ScheduleSync() {
     if (syncScheduled) return;
     syncScheduled = true;
@@ -254,8 +265,8 @@ void QtBackend::Impl::SyncWindow(WindowView& v) {
             top->setWindowState(s);
         }
         const Rect& g = w.geometry();
-        const QRect want(Px(g.left), Px(g.top), std::max(1, Px(w.clientWidth())),
-                         std::max(1, Px(w.clientHeight())));
+        const QRect want(QPoint(Px(g.left), Px(g.top)),
+                         ShownSize(w.clientWidth(), w.clientHeight()));
         // What is placed is noted first: the move and resize events that come
         // back are then known as the back end's own, not the player's.
         const bool place = !v.placedOnce || want.topLeft() != v.placed.topLeft() || resettle;
@@ -273,7 +284,9 @@ void QtBackend::Impl::SyncWindow(WindowView& v) {
         if (v.placing.size() > 8) v.placing.erase(v.placing.begin());
         if (v.stating.size() > 8) v.stating.erase(v.stating.begin());
         if (size) top->resize(want.size());
-        const QSize minimum = MinimumClientSize(w.designWidth(), w.designHeight(), want.size());
+        const QSize design = ShownSize(w.designWidth(), w.designHeight());
+        const QSize minimum(std::min(design.width() * 3 / 5, want.width()),
+                            std::min(design.height() * 3 / 5, want.height()));
         if (top->minimumSize() != minimum) top->setMinimumSize(minimum);
     }
 
