@@ -32,7 +32,9 @@ LAYERS = {
     "config": SCREENS,
     "training": SCREENS + ["camp"],
     "town": SCREENS + ["camp", "training", "config"],
-    "app": SCREENS + ["camp", "training", "config", "town", "ui/headless", "ui/sdl", "ui/qt"],
+    "maze": SCREENS + ["camp"],
+    "app": SCREENS + ["camp", "training", "config", "town", "maze", "ui/headless", "ui/sdl",
+            "ui/qt"],
     "tools/zar-data": ["core"],
 }
 
