@@ -94,8 +94,7 @@ struct Town {
 using Lines = std::vector<std::string>;
 
 // No party, a party all down, nobody in the maze; without the maze's hooks an
-// able party and the characters in the maze stay where they are, and the
-// player is told that the maze is not there yet.
+// able party and the characters in the maze stay where they are.
 TEST(EdgeOfTown, RefusalsBeforeTheMaze) {
     Town t("key Enter\nkey Enter");
     t.Add(1, 2, 5).Id = 0;  // a free slot is nobody
@@ -116,7 +115,7 @@ TEST(EdgeOfTown, RefusalsBeforeTheMaze) {
     EXPECT_EQ(down.s.Roster[1].LocFloor, -1);
     EXPECT_TRUE(down.edge.Showing());
 
-    Town unbuilt("key Enter\nkey Enter");
+    Town unbuilt;
     int rosterShown = 0;
     unbuilt.f.ctx.openRosterScreen = [&] {
         ++rosterShown;
@@ -125,8 +124,7 @@ TEST(EdgeOfTown, RefusalsBeforeTheMaze) {
     unbuilt.Add(3, 4, 9);
     unbuilt.Open({1});
     unbuilt.Feed("key D\nkey O");
-    const std::string noMaze = "message:迷宮はまだ工事中です\n（この版では洞窟に潜れません）";
-    EXPECT_EQ(unbuilt.Told(), (Lines{noMaze, noMaze}));
+    EXPECT_TRUE(unbuilt.Told().empty());
     EXPECT_EQ(unbuilt.s.Roster[1].LocFloor, -1);
     EXPECT_EQ(unbuilt.s.Floor, 0);
     EXPECT_EQ(rosterShown, 0);

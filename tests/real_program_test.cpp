@@ -1,7 +1,6 @@
-// Faults a player meets before the maze, played by the real program headless:
+// Faults a player meets outside the maze, played by the real program headless:
 // a player file that could neither be read whole nor copied aside is never
-// overwritten, settings that cannot be kept are told once, and the maze's two
-// entrances say that the maze is not there yet.
+// overwritten, and settings that cannot be kept are told once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,29 +85,6 @@ TEST(RealProgram, SettingsThatCannotBeKeptAreToldOnce) {
         ASSERT_TRUE(DecodeZar1(testing::ReadBytes(g.game / kPlayerFileName), saved).complete);
         EXPECT_EQ(saved.Roster[1].Name, "アルフ");
     }
-}
-
-// With a party, "D)洞 窟 へ 潜 る" and, with a character in the maze,
-// "O)冒 険 の 再 開" tell the player that the maze is not there yet; nobody moves.
-TEST(RealProgram, TheMazeEntrancesSayTheMazeIsNotThereYet) {
-    RealGame g;
-    {
-        GameState s;
-        const fs::path player = g.game / kPlayerFileName;
-        ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), s).complete);
-        s.Roster[2].LocFloor = 3;  // ベラ waits on floor 3
-        s.Roster[2].GroupTag = 4;
-        testing::WriteBytes(player, EncodeZar1(s));
-    }
-    ASSERT_EQ(g.Play("key Space\nwait 500\nkey K\nkey A\nkey Enter\nkey Enter\nkey C\n"
-                     "key E\nkey D\nkey Enter\nkey O\nkey Enter\nkey C\n"),
-              0);
-    const std::string noMaze = "message:迷宮はまだ工事中です\n（この版では洞窟に潜れません）";
-    EXPECT_EQ(g.told, (std::vector<std::string>{noMaze, noMaze}));
-    GameState saved;
-    ASSERT_TRUE(DecodeZar1(testing::ReadBytes(g.game / kPlayerFileName), saved).complete);
-    EXPECT_EQ(saved.Roster[1].LocFloor, 0);  // home again when the game closed
-    EXPECT_EQ(saved.Roster[2].LocFloor, 3);
 }
 
 }  // namespace

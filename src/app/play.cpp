@@ -8,6 +8,7 @@
 #include "camp/roster_screen.h"
 #include "core/game.h"
 #include "dialogs/dialogs.h"
+#include "maze/maze_screen.h"
 #include "music/music.h"
 #include "screens/context.h"
 #include "screens/title_screen.h"
@@ -89,12 +90,22 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     GameContext ctx{game, ui, music, dialogs};
     CharacterSheet sheet(ctx);
     ctx.openCharacterSheet = [&] { sheet.Show(); };
-    ctx.openRosterScreen = [&ctx] { return OpenRosterScreen(ctx); };
 
     if (!setup.startNotice.empty()) game.TellPlayer(setup.startNotice);
     if (recorder && !recorder->ok()) game.TellPlayer("記録ファイルを書けません: " + setup.recordPath);
 
     CastleScreen castle(ctx);
+    // The maze: entered from the edge of town, resumed through the roster
+    // screen, with the town hidden behind it; its party table is the one the
+    // camp's "N)次へ" and "B)前へ" walk.
+    MazeScreen maze(ctx);
+    maze.SetTownWindow(&castle.window());
+    sheet.SetMazePartyGrid(&maze.partyGrid());
+    castle.edgeOfTown().enterMaze = [&maze] { maze.Enter(); };
+    castle.edgeOfTown().mazeShowing = [&maze] { return maze.Showing(); };
+    ctx.openRosterScreen = [&ctx, &maze] {
+        return OpenRosterScreen(ctx, [&maze](int picked) { maze.Resume(picked); });
+    };
     TitleScreen title(ctx, [&] { castle.Open(); });
     title.Start(setup.showTitleFirst);
     ui.backend().Run();

@@ -56,6 +56,7 @@ CastleScreen::CastleScreen(GameContext& ctx)
                   [this] {
                       fraQuenthal_.SetVisible(true);
                       lstQuenthal_.SetListIndex(0);
+                      window_.SetFocus(&lstQuenthal_);
                   }),
       rankHouse_(ctx, window_, grdParty_, lbl_, [this] { ShowMenu(); }) {
     window_.SetCaption(kCaption);
@@ -246,7 +247,8 @@ void CastleScreen::Layout() {
 // (not by the program itself), a party in town is dissolved first.
 void CastleScreen::Closing(ui::CloseReason reason) {
     GameState& s = ctx_.state();
-    if (reason == ui::CloseReason::User && s.PartySize > 0) {
+    // A party in the maze (Floor above 0) stays there.
+    if (reason == ui::CloseReason::User && s.PartySize > 0 && s.Floor == 0) {
         for (int p = 1; p <= s.PartyCount(); ++p) {
             if (CharacterRecord* c = s.Member(p)) c->LocX = c->LocY = c->LocFloor = c->GroupTag = 0;
         }

@@ -19,9 +19,6 @@ namespace zar {
 
 namespace {
 
-// Told where the maze would open while this build of the game has none.
-const char* const kNoMazeYet = "迷宮はまだ工事中です\n（この版では洞窟に潜れません）";
-
 const char* const kMenu[] = {
     "T)訓 練 場", "O)冒 険 の 再 開",     "D)洞 窟 へ 潜 る",
     "F)設 定",    "E)ゲ ー ム の 終 了 ", "C)城 へ 戻 る",
@@ -139,10 +136,7 @@ void EdgeOfTown::Resume() {
         Tell("迷宮の中には誰もいません");
         return;
     }
-    if (!mazeShowing) {
-        Tell(kNoMazeYet);
-        return;
-    }
+    if (!mazeShowing) return;
     s.ScreenMode = rostermode::Resume;
     if (ctx_.openRosterScreen) ctx_.openRosterScreen();
     if (mazeShowing()) {
@@ -173,12 +167,9 @@ void EdgeOfTown::GoDown() {
         Tell("そのパーティーは全滅しています");
         return;
     }
-    if (!enterMaze) {
-        Tell(kNoMazeYet);
-        return;
-    }
-    s.PartyX = 0;
-    s.PartyY = 0;
+    if (!enterMaze) return;
+    s.PartyX = s.PrevX = 0;
+    s.PartyY = s.PrevY = 0;
     s.Facing = kSouth;
     s.Floor = 1;
     for (int p = 1; p <= s.PartyCount(); ++p) {

@@ -188,12 +188,20 @@ void HeadlessBackend::Run() {
     if (!ui_) throw std::runtime_error("the headless back end serves no user interface");
     while (next_ < events_.size() && !ui_->quitting()) FeedNext();
     if (ui_->quitting()) return;
-    // The script is over: the player closes the main window.
-    for (Window* w : ui_->windows()) {
-        if (w->visible() && !w->modal()) {
-            w->CloseByUser();
-            break;
+    // The script is over: the player closes the main window. A window that
+    // hides itself on closing and shows another (the maze giving way to the
+    // town) is followed by a close of that one, until the program ends.
+    for (size_t round = 0; round <= ui_->windows().size() && !ui_->quitting(); ++round) {
+        Window* shown = nullptr;
+        for (Window* w : ui_->windows()) {
+            if (w->visible() && !w->modal()) {
+                shown = w;
+                break;
+            }
         }
+        if (!shown) break;
+        shown->CloseByUser();
+        if (shown->visible()) break;  // the window stays: the player gives up
     }
 }
 
