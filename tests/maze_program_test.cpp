@@ -54,9 +54,9 @@ const char* const kStart = "key Space\nwait 500\nkey E\n";
 // Down from the edge of town: the hidden door stops Up ("いてっ！") but not
 // Enter; a turn; the camp with N and B; the order turned round; Q. Resumed
 // with O from the roster screen, the party finds カイ, left on its square by
-// another group, takes her in, and the player closes the maze window. Each
-// member keeps the square of (0, 1) on floor 1, the party's group and the
-// marching order; the town is back and closes as ever.
+// another group, and takes her in; the script ends there, and the player
+// closes the maze window, then the town. Each member keeps the square of
+// (0, 1) on floor 1, the party's group and the marching order.
 TEST(MazeProgram, DownWalkCampReorderLeaveResumeAndFind) {
     MazeGame m([](GameState& s) {
         PartyInTown(s);
@@ -72,7 +72,7 @@ TEST(MazeProgram, DownWalkCampReorderLeaveResumeAndFind) {
                        "key D\nkey Up\nkey Enter\nkey Enter\nkey Left\n"
                        "key 1\nkey N\nkey B\nkey L\n"
                        "key E\nkey F\nkey O\nkey Q\n"
-                       "key E\nkey O\nkey Enter\nkey S\nkey Enter\nclose frmMap\n"),
+                       "key E\nkey O\nkey Enter\nkey S\nkey Enter\n"),
               0);
     EXPECT_EQ(m.g.told, (Lines{"message:いてっ！", "choice:見つかりました"}));
     const GameState& saved = m.Saved();

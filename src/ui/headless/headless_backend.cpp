@@ -189,8 +189,8 @@ void HeadlessBackend::Run() {
     while (next_ < events_.size() && !ui_->quitting()) FeedNext();
     if (ui_->quitting()) return;
     // The script is over: the player closes the main window. A window that
-    // hides itself on closing and shows another (the maze giving way to the
-    // town) is followed by a close of that one, until the program ends.
+    // keeps itself, hidden, on closing and gives way to another (the maze to
+    // the town) is followed by a close of that one, until the program ends.
     for (size_t round = 0; round <= ui_->windows().size() && !ui_->quitting(); ++round) {
         Window* shown = nullptr;
         for (Window* w : ui_->windows()) {
@@ -201,7 +201,8 @@ void HeadlessBackend::Run() {
         }
         if (!shown) break;
         shown->CloseByUser();
-        if (shown->visible()) break;  // the window stays: the player gives up
+        // Unloaded, it was the main window; still shown, it refused.
+        if (shown->unloaded() || shown->visible()) break;
     }
 }
 
