@@ -93,6 +93,9 @@ MazeScreen::MazeScreen(GameContext& ctx)
     SetupPartyGrid(grdParty_);
     grdParty_.SetEnabled(false);
     txtMsg_.SetLocked(true);
+    ui::Font status = txtMsg_.font();
+    status.points = 10;
+    txtMsg_.SetFont(status);
     txtMsg_.SetAlignment(ui::Align::Center);
     txtMsg_.SetText(MazeStatusLine(ctx_.state().PartyEffects));
     lblMove_.SetVisible(false);
@@ -191,8 +194,12 @@ void MazeScreen::Layout() {
     const int margin = 120;
     picView_.Move(0, 0, w, h);
     PlaceStatusLine();
+    // The party table as wide as its columns, at the bottom centre.
     const int gridHeight = 7 * ui::LineHeight(grdParty_.font()) + 60;
-    grdParty_.Move(margin, h - gridHeight - margin, w - 2 * margin, gridHeight);
+    int gridWidth = 60;
+    for (int col = 0; col < grdParty_.cols(); ++col) gridWidth += grdParty_.ColWidth(col);
+    gridWidth = std::min(gridWidth, w - 2 * margin);
+    grdParty_.Move((w - gridWidth) / 2, h - gridHeight - margin, gridWidth, gridHeight);
     ui::Font mark = lblMove_.font();
     mark.points = 24;
     lblMove_.SetFont(mark);
