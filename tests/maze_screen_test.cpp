@@ -249,7 +249,7 @@ TEST(MazeScreen, ReorderingTheParty) {
 }
 
 // W hides and shows the status line and the table; I hands the keys to the
-// table until Esc; the status line shows the party effects on activation.
+// table until Esc; X maximises and restores the window, N minimises it.
 TEST(MazeScreen, MessageWindowAndInspecting) {
     Below b;
     b.Down({1});
@@ -265,6 +265,12 @@ TEST(MazeScreen, MessageWindowAndInspecting) {
     b.Feed("key Up");
     EXPECT_EQ(b.s.PartyY, 4);
     EXPECT_EQ(b.maze.statusLine().text(), MazeStatusLine(0));
+    b.Feed("key X");
+    EXPECT_EQ(b.maze.window().state(), ui::Window::State::Maximized);
+    b.Feed("key X");
+    EXPECT_EQ(b.maze.window().state(), ui::Window::State::Normal);
+    b.Feed("key N");
+    EXPECT_EQ(b.maze.window().state(), ui::Window::State::Minimized);
 }
 
 // With nothing stored the window opens at 100, 100 sized 8000 x 8000; the
