@@ -40,8 +40,8 @@ struct Below {
 
     explicit Below(int floor) {
         zar::GameState& s = game.state();
-        auto bytes = zar::ReadWholeFile(fs::path(ZAR_WORLD_DIR) / zar::kWorldFileName,
-                                        zar::kDataFileLimit);
+        auto bytes =
+            zar::ReadWholeFile(fs::path(ZAR_WORLD_DIR) / zar::kWorldFileName, zar::kDataFileLimit);
         if (!bytes || !zar::DecodeZar2(*bytes, s).complete) return;
         for (int i = 1; i <= 6; ++i) {
             zar::CharacterRecord& c = s.Roster[i];

@@ -68,11 +68,10 @@ TEST(MazeProgram, DownWalkCampReorderLeaveResumeAndFind) {
         s.Roster[3].LocY = 1;
         s.Roster[3].GroupTag = 9;
     });
-    ASSERT_EQ(m.g.Play(std::string(kStart) +
-                       "key D\nkey Up\nkey Enter\nkey Enter\nkey Left\n"
-                       "key 1\nkey N\nkey B\nkey L\n"
-                       "key E\nkey F\nkey O\nkey Q\n"
-                       "key E\nkey O\nkey Enter\nkey S\nkey Enter\n"),
+    ASSERT_EQ(m.g.Play(std::string(kStart) + "key D\nkey Up\nkey Enter\nkey Enter\nkey Left\n"
+                                             "key 1\nkey N\nkey B\nkey L\n"
+                                             "key E\nkey F\nkey O\nkey Q\n"
+                                             "key E\nkey O\nkey Enter\nkey S\nkey Enter\n"),
               0);
     EXPECT_EQ(m.g.told, (Lines{"message:いてっ！", "choice:見つかりました"}));
     const GameState& saved = m.Saved();
@@ -92,10 +91,10 @@ TEST(MazeProgram, DownWalkCampReorderLeaveResumeAndFind) {
 // lost for good, and the town comes back.
 TEST(MazeProgram, StepIntoRockLosesTheParty) {
     MazeGame m(PartyInTown);
-    ASSERT_EQ(m.g.Play(std::string(kStart) +
-                       "key D\nkey Enter\nkey Left\nkey Up\nkey Enter\nkey Enter\n"
-                       "key E\nkey O\nkey Enter\n"),
-              0);
+    ASSERT_EQ(
+        m.g.Play(std::string(kStart) + "key D\nkey Enter\nkey Left\nkey Up\nkey Enter\nkey Enter\n"
+                                       "key E\nkey O\nkey Enter\n"),
+        0);
     EXPECT_EQ(m.g.told, (Lines{"message:\n石の中にいる", "message:パーティーは全滅した",
                                "message:迷宮の中には誰もいません"}));
     const GameState& saved = m.Saved();
@@ -118,9 +117,8 @@ TEST(MazeProgram, APoisonedPartyDiesOnATurn) {
                        "key D\nkey Right\nkey Enter\nkey Enter\nkey E\nkey O\nkey Enter\n"
                        "key Enter\nkey Esc\n"),
               0);
-    EXPECT_EQ(m.g.told,
-              (Lines{"message:アルフは\n死にました", "message:パーティーは全滅した",
-                     "message:そのパーティーは全滅しています"}));
+    EXPECT_EQ(m.g.told, (Lines{"message:アルフは\n死にました", "message:パーティーは全滅した",
+                               "message:そのパーティーは全滅しています"}));
     const CharacterRecord& c = m.Saved().Roster[1];
     EXPECT_EQ(c.LocFloor, 1);
     EXPECT_EQ(c.LocX, 0);

@@ -209,8 +209,9 @@ TEST(MazeScreen, CampWalksThePartyAndChecksTheLanding) {
         int floor;
         const char* told;
     } const cases[] = {
-        {-1, "message:パーティーは城の遥か上空に実体化し、重力に逆らうことができなかった\n\n"
-             "う～ん、空が飛べたら良かったのにねぇ～"},
+        {-1,
+         "message:パーティーは城の遥か上空に実体化し、重力に逆らうことができなかった\n\n"
+         "う～ん、空が飛べたら良かったのにねぇ～"},
         {0, "message:パーティーは城の堀の水中に実体化した\n\n最近，泳ぎは上手くなったかい？"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,6 @@
 // The wireframe view: the turn of the cell values into the viewer's frame,
 // single walls and doors drawn to the coordinate, the wrap at the floor's
 // edges, and twenty views of the shipped floors held against stored lists.
-#include "maze/view_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
+#include "maze/view_rules.h"
 #include "support/temp_folder.h"
 
 namespace zar {
@@ -50,8 +49,8 @@ TEST(MazeView, CellValuesTurnIntoTheFacing) {
         int value;
         int north, east, south, west;
     } const table[] = {
-        {1, 1, 8, 4, 2},   {2, 2, 1, 8, 4},   {4, 4, 2, 1, 8},   {8, 8, 4, 2, 1},
-        {3, 3, 9, 12, 6},  {5, 5, 10, 5, 10}, {15, 15, 15, 15, 15}, {0, 0, 0, 0, 0},
+        {1, 1, 8, 4, 2},     {2, 2, 1, 8, 4},      {4, 4, 2, 1, 8},      {8, 8, 4, 2, 1},
+        {3, 3, 9, 12, 6},    {5, 5, 10, 5, 10},    {15, 15, 15, 15, 15}, {0, 0, 0, 0, 0},
         {14, 14, 7, 11, 13}, {31, 15, 15, 15, 15},  // bits above the four sides count for nothing
     };
     for (const Row& r : table) {
@@ -104,10 +103,10 @@ TEST(MazeView, SideWallsAndTheirDoors) {
 
     f.Set(5, 5, 8, 8);  // west side: the left wall, with a door
     const std::vector<ViewShape> leftDoor = {
-        {Kind::FilledBox, 0, 0, 40, 220, B},   {Kind::Line, 0, 0, 40, 40, W},
-        {Kind::Line, 40, 40, 40, 180, W},      {Kind::Line, 40, 180, 0, 220, W},
-        {Kind::Line, 0, 220, 0, 0, W},         {Kind::Line, 30, 75, 10, 55, W},
-        {Kind::Line, 10, 55, 10, 210, W},      {Kind::Line, 10, 210, 30, 190, W},
+        {Kind::FilledBox, 0, 0, 40, 220, B}, {Kind::Line, 0, 0, 40, 40, W},
+        {Kind::Line, 40, 40, 40, 180, W},    {Kind::Line, 40, 180, 0, 220, W},
+        {Kind::Line, 0, 220, 0, 0, W},       {Kind::Line, 30, 75, 10, 55, W},
+        {Kind::Line, 10, 55, 10, 210, W},    {Kind::Line, 10, 210, 30, 190, W},
         {Kind::Line, 30, 190, 30, 75, W},
     };
     EXPECT_EQ(f.View(5, 5, 0), leftDoor);
@@ -158,8 +157,10 @@ TEST(MazeView, TheViewWrapsAtTheEdges) {
 std::string Describe(const std::vector<ViewShape>& shapes) {
     std::ostringstream out;
     for (const ViewShape& v : shapes) {
-        out << (v.kind == Kind::FilledBox ? "fill" : v.kind == Kind::Box ? "box" : "line") << ' '
-            << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' ' << v.y2 << ' '
+        out << (v.kind == Kind::FilledBox ? "fill"
+                : v.kind == Kind::Box     ? "box"
+                                          : "line")
+            << ' ' << v.x1 << ' ' << v.y1 << ' ' << v.x2 << ' ' << v.y2 << ' '
             << (v.color == W ? "white" : "black") << '\n';
     }
     return out.str();
@@ -176,10 +177,10 @@ TEST(MazeView, ShippedFloorsMatchTheStoredViews) {
     struct Place {
         int floor, x, y, facing;
     } const places[] = {
-        {1, 0, 0, 2},   {1, 0, 0, 0},   {1, 2, 2, 3},  {1, 3, 1, 0},   {1, 4, 3, 2},
-        {1, 17, 6, 2},  {1, 18, 9, 2},  {1, 16, 11, 1}, {1, 19, 11, 1}, {1, 10, 13, 0},
-        {1, 12, 12, 3}, {1, 3, 17, 3},  {2, 9, 0, 2},  {2, 12, 12, 1}, {3, 5, 5, 0},
-        {4, 10, 10, 3}, {5, 0, 19, 2},  {7, 19, 0, 1}, {10, 8, 8, 0},  {11, 4, 15, 3},
+        {1, 0, 0, 2},   {1, 0, 0, 0},  {1, 2, 2, 3},   {1, 3, 1, 0},   {1, 4, 3, 2},
+        {1, 17, 6, 2},  {1, 18, 9, 2}, {1, 16, 11, 1}, {1, 19, 11, 1}, {1, 10, 13, 0},
+        {1, 12, 12, 3}, {1, 3, 17, 3}, {2, 9, 0, 2},   {2, 12, 12, 1}, {3, 5, 5, 0},
+        {4, 10, 10, 3}, {5, 0, 19, 2}, {7, 19, 0, 1},  {10, 8, 8, 0},  {11, 4, 15, 3},
     };
     std::ostringstream all;
     for (const Place& p : places) {

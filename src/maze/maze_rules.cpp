@@ -68,10 +68,18 @@ void StepParty(GameState& s) {
     int x = s.PartyX;
     int y = s.PartyY;
     switch (((s.Facing % 4) + 4) % 4) {
-    case facing::North: --y; break;
-    case facing::East: ++x; break;
-    case facing::South: ++y; break;
-    default: --x; break;
+    case facing::North:
+        --y;
+        break;
+    case facing::East:
+        ++x;
+        break;
+    case facing::South:
+        ++y;
+        break;
+    default:
+        --x;
+        break;
     }
     WrapPosition(x, y);
     s.PartyX = Coordinate(x);
@@ -119,8 +127,8 @@ StepEffects ApplyStepEffects(GameState& s, Teller& teller) {
             result.marks.push_back({index, '-'});
         } else {
             if (c->HP < c->MaxHP && (c->Status & kNoRegeneration) == 0) {
-                c->HP = SaturateLong(std::min<int64_t>(static_cast<int64_t>(c->HP) + c->Regen,
-                                                       c->MaxHP));
+                c->HP = SaturateLong(
+                    std::min<int64_t>(static_cast<int64_t>(c->HP) + c->Regen, c->MaxHP));
             }
             result.marks.push_back({index, '+'});
         }
@@ -164,10 +172,11 @@ void LoseParty(GameState& s, Landing landing, Teller& teller) {
             if (CharacterRecord* c = s.Member(p)) *c = s.Roster[0];
         }
     } else {
-        teller.Tell("", landing == Landing::Sky
-                            ? "パーティーは城の遥か上空に実体化し、重力に逆らうことができなかった\n\n"
-                              "う～ん、空が飛べたら良かったのにねぇ～"
-                            : "パーティーは城の堀の水中に実体化した\n\n最近，泳ぎは上手くなったかい？");
+        teller.Tell("",
+                    landing == Landing::Sky
+                        ? "パーティーは城の遥か上空に実体化し、重力に逆らうことができなかった\n\n"
+                          "う～ん、空が飛べたら良かったのにねぇ～"
+                        : "パーティーは城の堀の水中に実体化した\n\n最近，泳ぎは上手くなったかい？");
         for (int p = 1; p <= s.PartyCount(); ++p) {
             if (CharacterRecord* c = s.Member(p)) {
                 c->Status = status::Dead;
@@ -259,8 +268,8 @@ std::string MazeStatusLine(int32_t effects) {
 std::string ResumeRefusal(const GameState& s, int picked) {
     const CharacterRecord* c = s.RosterEntry(picked);
     if (!c || c->Id <= 0) return "そのキャラクターはいません";
-    if (c->LocFloor < 1 || c->LocFloor > kFloorCount - 1 || c->LocX < 0 ||
-        c->LocX >= kFloorSize || c->LocY < 0 || c->LocY >= kFloorSize) {
+    if (c->LocFloor < 1 || c->LocFloor > kFloorCount - 1 || c->LocX < 0 || c->LocX >= kFloorSize ||
+        c->LocY < 0 || c->LocY >= kFloorSize) {
         return c->Name + "のいる場所は迷宮の外です\n（データが壊れています）";
     }
     return {};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/party.h"
 #include "core/cp932.h"
+#include "core/party.h"
 #include "dialogs/dialogs.h"
 #include "music/music.h"
 #include "screens/party_table.h"
@@ -133,7 +133,9 @@ MazeScreen::MazeScreen(GameContext& ctx)
     };
     // The layout scales with the window; the view keeps its 220 x 220 units.
     window_.onResize = [this] { picView_.SetScale(220, 220); };
-    window_.onQueryUnload = [this](ui::CloseReason reason, bool& cancel) { Closing(reason, cancel); };
+    window_.onQueryUnload = [this](ui::CloseReason reason, bool& cancel) {
+        Closing(reason, cancel);
+    };
 
     // The party table while inspecting: a digit (past the last row, the last),
     // Enter or a click opens the camp; Esc or Backspace give the keys back.
@@ -369,18 +371,31 @@ void MazeScreen::KeyDown(ui::KeyEvent& e) {
     if (code < ui::key::A || code > ui::key::A + 25) return;
     e.code = 0;
     switch (static_cast<char>(code)) {
-    case 'W': ToggleMessages(); break;
-    case 'E': OpenReorder(); break;
-    case 'I': Inspect(); break;
-    case 'S': Search(); break;
-    case 'Q': Leave(); break;
-    case 'N': window_.SetState(ui::Window::State::Minimized); break;
+    case 'W':
+        ToggleMessages();
+        break;
+    case 'E':
+        OpenReorder();
+        break;
+    case 'I':
+        Inspect();
+        break;
+    case 'S':
+        Search();
+        break;
+    case 'Q':
+        Leave();
+        break;
+    case 'N':
+        window_.SetState(ui::Window::State::Minimized);
+        break;
     case 'X':
         window_.SetState(window_.state() == ui::Window::State::Maximized
                              ? ui::Window::State::Normal
                              : ui::Window::State::Maximized);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -520,9 +535,15 @@ void MazeScreen::DrawMazeView() {
     picView_.Clear();
     for (const ViewShape& v : shapes_) {
         switch (v.kind) {
-        case ViewShape::Kind::FilledBox: picView_.FilledBox(v.x1, v.y1, v.x2, v.y2, v.color); break;
-        case ViewShape::Kind::Box: picView_.Box(v.x1, v.y1, v.x2, v.y2, v.color); break;
-        case ViewShape::Kind::Line: picView_.Line(v.x1, v.y1, v.x2, v.y2, v.color); break;
+        case ViewShape::Kind::FilledBox:
+            picView_.FilledBox(v.x1, v.y1, v.x2, v.y2, v.color);
+            break;
+        case ViewShape::Kind::Box:
+            picView_.Box(v.x1, v.y1, v.x2, v.y2, v.color);
+            break;
+        case ViewShape::Kind::Line:
+            picView_.Line(v.x1, v.y1, v.x2, v.y2, v.color);
+            break;
         }
     }
 }

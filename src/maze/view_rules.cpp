@@ -4,8 +4,8 @@
 
 namespace zar {
 
-const std::array<int, kViewSlots + 1> SlotSide = {0,  -2, -1, 0, 1,  2, -2, -1, 0,
-                                                  1,  2,  -1, 0, 1, -1, 0,  1};
+const std::array<int, kViewSlots + 1> SlotSide = {0, -2, -1, 0, 1, 2,  -2, -1, 0,
+                                                  1, 2,  -1, 0, 1, -1, 0,  1};
 const std::array<int, kViewSlots + 1> SlotDepth = {0,  -3, -3, -3, -3, -3, -2, -2, -2,
                                                    -2, -2, -1, -1, -1, 0,  0,  0};
 
@@ -93,8 +93,8 @@ public:
         const SlotGeometry& g = kGeometry[slot];
         Add(ViewShape::Kind::FilledBox, g.frontLeftX, g.frontTopY, g.backLeftX, g.frontBottomY,
             kViewBlack);
-        Outline({g.frontLeftX, g.frontTopY}, {g.backLeftX, g.backTopY}, {g.backLeftX, g.backBottomY},
-                {g.frontLeftX, g.frontBottomY});
+        Outline({g.frontLeftX, g.frontTopY}, {g.backLeftX, g.backTopY},
+                {g.backLeftX, g.backBottomY}, {g.frontLeftX, g.frontBottomY});
         if (VisibleDoor(slot, kLeft)) {
             const float q = (g.backLeftX - g.frontLeftX) / 4;
             SideDoor(g, g.backLeftX - q, g.frontLeftX + q);
@@ -150,10 +150,14 @@ int RotateIntoView(int value, int facing) {
     const int v = value & 15;
     if (v == 15) return 15;
     switch (((facing % 4) + 4) % 4) {
-    case 1: return (v * 8) % 15;
-    case 2: return (v * 4) % 15;
-    case 3: return (v * 2) % 15;
-    default: return v;
+    case 1:
+        return (v * 8) % 15;
+    case 2:
+        return (v * 4) % 15;
+    case 3:
+        return (v * 2) % 15;
+    default:
+        return v;
     }
 }
 
@@ -165,10 +169,22 @@ ViewCellsSeen SampleView(const GameState& s, int x, int y, int facing) {
         const int dz = SlotDepth[slot];
         int cx = x, cy = y;
         switch (f) {
-        case 0: cx = x + dx; cy = y + dz; break;
-        case 1: cx = x - dz; cy = y + dx; break;
-        case 2: cx = x - dx; cy = y - dz; break;
-        default: cx = x + dz; cy = y - dx; break;
+        case 0:
+            cx = x + dx;
+            cy = y + dz;
+            break;
+        case 1:
+            cx = x - dz;
+            cy = y + dx;
+            break;
+        case 2:
+            cx = x - dx;
+            cy = y - dz;
+            break;
+        default:
+            cx = x + dz;
+            cy = y - dx;
+            break;
         }
         WrapPosition(cx, cy);
         seen.walls[slot] = RotateIntoView(s.FloorWalls.at(cx, cy), f);
