@@ -509,7 +509,12 @@ void MazeScreen::StepEffects() {
 void MazeScreen::ReturnDead() {
     GameState& s = ctx_.state();
     ReturnDeadParty(s);
+    mazePhase_ = mazephase::Exploring;
     ctx_.game.Save();
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&fraTreasure_, &fraMonster_,
+                                                              &fraCommand_}) {
+        c->SetVisible(false);
+    }
     s.PartySize = RebuildParty(s, ctx_.townPartyGrid, -1, s.CurrentGroup);
     BackToTown();
 }
