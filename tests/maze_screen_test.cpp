@@ -155,7 +155,10 @@ TEST(MazeScreen, DoorsAndTheMoveMark) {
 // and the town comes back. The next entry starts exploring again.
 TEST(MazeScreen, ClosingTheWindowAndTheTownBehindIt) {
     Below b;
+    b.s.PrevX = b.s.PrevY = 9;  // from an earlier expedition
     b.Down({1, 2}, 3, 4);
+    EXPECT_EQ(b.s.PrevX, 3);
+    EXPECT_EQ(b.s.PrevY, 4);
     EXPECT_TRUE(b.maze.Showing());
     EXPECT_FALSE(b.town.visible());
     b.maze.SetMazePhase(mazephase::Fighting);
@@ -182,6 +185,27 @@ TEST(MazeScreen, ClosingTheWindowAndTheTownBehindIt) {
     b.Feed("key Q");
     EXPECT_TRUE(b.town.visible());
     EXPECT_EQ(b.s.Roster[2].LocX, 3);
+}
+
+// A party whose place lies outside the maze (damaged data) is not taken
+// back: the player is told, the party in town stays, the town stays up.
+TEST(MazeScreen, AResumeOutsideTheMazeIsRefused) {
+    Below b("key Enter");
+    CharacterRecord& lost = b.Add(3);
+    lost.LocFloor = 1;
+    lost.LocX = 31;
+    lost.GroupTag = 4;
+    CharacterRecord& home = b.Add(1);
+    home.LocFloor = -1;
+    home.PartySlot = 1;
+    b.s.PartySize = RebuildParty(b.s, -1, 0);
+    b.maze.Resume(3);
+    EXPECT_EQ(b.Told(), Lines{"message:c3のいる場所は迷宮の外です\n（データが壊れています）"});
+    EXPECT_FALSE(b.maze.Showing());
+    EXPECT_TRUE(b.town.visible());
+    EXPECT_EQ(b.s.Roster[1].LocFloor, -1);
+    EXPECT_EQ(b.s.Floor, 0);
+    EXPECT_EQ(b.s.PartySize, 1);
 }
 
 // The camp: a digit opens the sheet in ScreenMode 3 for that row; N and B on
