@@ -23,7 +23,12 @@ constexpr int kMargin = 120;
 constexpr int kMainWidth = 10200;
 constexpr int kMainHeight = 3900;
 constexpr int kPanelTop = kMargin + kMainHeight + kMargin;
-constexpr int kPanelHeight = 2700;
+// The lists of the lower panels show whole rows: eight of the 300-twip rows
+// (the town's eight commands) and their 2-pixel outline.
+constexpr int kListRowHeight = 300;
+constexpr int kPanelRows = 8;
+constexpr int kPanelInner = kPanelRows * kListRowHeight + 30;
+constexpr int kPanelHeight = kPanelInner + 420;
 constexpr int kItemWidth = 4440;
 constexpr int kCommandLeft = kMargin + kItemWidth + kMargin;
 constexpr int kCommandWidth = 2520;
@@ -207,7 +212,7 @@ CharacterRecord* CharacterSheet::Character() {
 // commands, and at the right the title panel or the equipment panel. The spell
 // book lies over the main panel.
 void CharacterSheet::Layout() {
-    const int panelInner = kPanelHeight - 420;
+    const int panelInner = kPanelInner;
     window_.Move(1200, 600, kMargin * 2 + kMainWidth + 2 * ui::Window::kBorderTwips,
                  kPanelTop + kPanelHeight + kMargin + ui::Window::kCaptionTwips +
                      2 * ui::Window::kBorderTwips);
@@ -266,7 +271,7 @@ void CharacterSheet::Layout() {
     fraEQ_.Move(kSideLeft, kPanelTop, kSideWidth, kPanelHeight);
     lblEQ_.Move(kMargin, 300, kSideWidth - 2 * kMargin, kLineHeight);
     lstEQ_.Move(kMargin, 300 + kLineHeight + 60, kSideWidth - 2 * kMargin,
-                panelInner - kLineHeight - 60);
+                (kPanelRows - 2) * kListRowHeight + 30);
 }
 
 // --- Drawing ---------------------------------------------------------------

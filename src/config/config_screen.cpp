@@ -108,8 +108,8 @@ void ConfigScreen::Layout() {
     txtName_.Move(3840, 2340, right - 3840, 360);
     cmdFile_.Move(right - 1200, 2820, 1200, 360);
     lblNote_.Move(120, h - 900, w - 240, 300);
-    cmdOK_.Move(right - 2520, h - 480, 1200, 360);
-    cmdCancel_.Move(right - 1200, h - 480, 1200, 360);
+    cmdOK_.Move(right - 2640, h - 480, 1200, 360);
+    cmdCancel_.Move(right - 1320, h - 480, 1320, 360);
 }
 
 // Every catalogue monster killed at least once, with the picture Zar.ini

@@ -225,21 +225,24 @@ void CastleScreen::GridBack() {
 }
 
 // The prompt on top, the menu panel below it, the party table at the bottom.
+// The prompt holds five lines (the inn's); the rank house and the shop take a
+// taller panel, whose list shows ten whole rows.
 void CastleScreen::Layout() {
     const int w = window_.designWidth();
     const int h = window_.designHeight();
     const int margin = 120;
     const int gridHeight = 7 * 300 + 60;
-    lbl_.Move(margin, margin, w - 2 * margin, 1200);
-    const ui::Rect panel{margin, 1440, std::min(w - 2 * margin, 4800), 2400};
+    lbl_.Move(margin, margin, w - 2 * margin, 5 * 300 - 120);
+    const ui::Rect panel{margin, 1560, std::min(w - 2 * margin, 4800), 2400};
+    const ui::Rect tall{panel.left, panel.top, panel.width, 10 * 300 + 30 + 420};
     fraQuenthal_.Move(panel);
     lstQuenthal_.Move(120, 300, panel.width - 240, 1980);
     tavern_.Place(panel);
     edgeOfTown_.Place(panel);
-    shop_.Place(panel);
-    rankHouse_.Place({panel.left, panel.top, panel.width, 3300});
-    temple_.Place({margin, 1440, w - 2 * margin, 2400});
-    inn_.Place({margin, 1440, w - 2 * margin, 2400});
+    shop_.Place(tall);
+    rankHouse_.Place(tall);
+    temple_.Place({margin, panel.top, w - 2 * margin, 2400});
+    inn_.Place({margin, panel.top, w - 2 * margin, 2400});
     grdParty_.Move(margin, std::max(h - gridHeight - margin, 3960), w - 2 * margin, gridHeight);
 }
 

@@ -53,8 +53,10 @@ Temple::Temple(GameContext& ctx, ui::Window& window, ui::Grid& partyGrid, ui::La
       lbl_(prompt),
       showTown_(std::move(showTown)),
       grdTemple_(window.Add<PatientGrid>("grdTemple")) {
+    // Nine points: the header's columns (wide enough for fifteen-character
+    // names) then fit the town's width, "Ｇｏｌｄ" included.
     ui::Font font = grdTemple_.font();
-    font.points = 10;
+    font.points = 9;
     grdTemple_.SetFont(font);
     grdTemple_.SetFormat(kPatientFormat);
     grdTemple_.SetVisible(false);

@@ -203,8 +203,10 @@ void ProvingGrounds::Layout() {
     const int w = window_.designWidth();
     const int margin = 120;
     lbl_.Move(margin, margin, w - 2 * margin, 600);
-    fraProvingGrounds_.Move(margin, 840, 4800, 2700);
-    lstProvingGrounds_.Move(120, 300, 4560, 2280);
+    // The menu leaves room at its right for the class change panel, whole
+    // within the window.
+    fraProvingGrounds_.Move(margin, 840, 4440, 2700);
+    lstProvingGrounds_.Move(120, 300, 4200, 2280);
     txtName_.Move(margin, 840, 4800, 360);
     lblHint_.Move(margin, 1260, 4800, 300);
     lst_.Move(margin, 840, 3000, 1800);
@@ -214,7 +216,7 @@ void ProvingGrounds::Layout() {
     lblBounasPoint_.Move(120, 2280, 2700, 300);
     fraClass_.Move(margin + 3120, 840, 2700, 2700);
     lstClass_.Move(120, 300, 2460, 2280);
-    fraClassChange_.Move(margin + 4920, 840, 3000, 3300);
+    fraClassChange_.Move(margin + 4440 + margin, 840, 3000, 3300);
     lstClassChange_.Move(120, 300, 2760, 2880);
 }
 

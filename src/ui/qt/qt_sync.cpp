@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ui/controls.h"
+#include "ui/qt/qt_clipping.h"
 #include "ui/qt/qt_impl.h"
 #include "ui/qt/qt_look.h"
 #include "ui/qt/qt_views.h"
@@ -344,6 +345,7 @@ void QtBackend::Impl::SyncWindow(WindowView& v) {
         if (popupOwner && popupOwner->window() == top) HidePopup();
         top->hide();
     }
+    if (shown) ReportClipping(v);
 }
 
 QWidget* QtBackend::Impl::CreateWidget(WindowView& wv, ControlView& cv) {
