@@ -106,6 +106,28 @@ TEST(QtScript, ADialogLeftOpenAtTheEndIsAnErrorWhenTheRunEnds) {
     EXPECT_FALSE(dialog.modal());
 }
 
+// A dialog closed by one event returns to the code that showed it before the
+// next event reaches the game, as in a headless run, however short the delay.
+TEST(QtScript, TheGameGoesOnAfterAClosedDialogBeforeTheNextEvent) {
+    Screen s;
+    Button& next = s.window.Add<Button>("cmdNext");
+    next.Move(100, 600, 1500, 400);
+    Window dialog(s.ui, "dlgAsk");
+    dialog.Move(3000, 3000, 3000, 2000);
+    Button& close = dialog.Add<Button>("cmdClose");
+    close.Move(100, 100, 1500, 400);
+    close.onClick = [&] { dialog.Hide(); };
+    std::vector<std::string> order;
+    s.button.onClick = [&] {
+        dialog.ShowModal();
+        order.push_back("returned");
+    };
+    next.onClick = [&] { order.push_back("next"); };
+    s.backend.PlayScript(ParseScript("click cmd\nclick cmdClose\nclick cmdNext\n"), {0, true});
+    s.backend.Run();
+    EXPECT_EQ(order, (std::vector<std::string>{"returned", "next"}));
+}
+
 TEST(QtScript, ThePlayersMovesAndWindowStatesReachTheGame) {
     Screen s;
     // The back end's own placing is not the player's.

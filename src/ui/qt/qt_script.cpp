@@ -16,6 +16,17 @@ namespace zar::ui {
 
 void QtBackend::Impl::FeedScriptStep() {
     if (!ui || pendingError || ui->quitting() || scriptOver) return;
+    // A modal window that the last event closed may still have its loop on
+    // the stack (the sync that ends it had not run yet): the game first goes on
+    // from where it showed the window, as in a headless run, and the next
+    // event comes a moment later. Fed now, it would reach the game before the
+    // code that follows the closed window.
+    CheckLoops();
+    if (std::any_of(modalLoops.begin(), modalLoops.end(),
+                    [](const ModalLoop* m) { return m->done; })) {
+        scriptTimer.start(std::max(1, scriptPlay.delayMs));
+        return;
+    }
     if (scriptNext >= script.events.size()) {
         EndScript();
         return;
