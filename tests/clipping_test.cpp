@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -22,6 +23,8 @@ struct Size {
     const char* name;
     const char* arguments;  // added to the command line
 };
+
+void PrintTo(const Size& size, std::ostream* os) { *os << size.name << " '" << size.arguments << "'"; }
 
 class EveryScreen : public ::testing::TestWithParam<Size> {};
 
@@ -46,7 +49,7 @@ TEST_P(EveryScreen, ShowsEveryTextWhole) {
         (line.rfind("zar: clipped: ", 0) == 0 ? clipped : other) += line + "\n";
     }
     EXPECT_EQ(status, 0) << play << "\n" << other;
-    EXPECT_EQ(clipped, "") << "texts cut by their controls:\n" << clipped;
+    EXPECT_TRUE(clipped.empty()) << "texts cut by their controls:\n" << clipped;
 
     // The script reached every kind of dialog, the last one too.
     std::set<std::string> kinds;
