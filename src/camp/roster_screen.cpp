@@ -109,7 +109,10 @@ void RosterScreen::Layout() {
     const int w = window_.clientWidth();
     const int h = window_.clientHeight();
     lblMsg_.Move(120, 60, w - 240, 600);
-    grdCharacter_.Move(120, 720, w - 240, h - 840);
+    // As many whole rows as the window holds below the message.
+    const int rows = std::max(2, (h - 840 - ui::WholeRowsHeight(grdCharacter_.font(), 0)) /
+                                     ui::LineHeight(grdCharacter_.font()));
+    grdCharacter_.Move(120, 720, w - 240, ui::WholeRowsHeight(grdCharacter_.font(), rows));
 }
 
 // Header, one row per listed character and the "戻る" row; row 1 selected.

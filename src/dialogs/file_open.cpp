@@ -176,8 +176,8 @@ FileOpen::FileOpen(ui::Ui& ui, const DialogHooks& hooks)
     txtFile.Move(120, 540, 8640, 390);
     dvl.Move(120, 1080, 4200, 360);
     lblPath.Move(120, 1500, 4200, 330);
-    drl.Move(120, 1920, 4200, 3480);
-    fll.Move(4560, 1080, 4200, 4320);
+    drl.Move(120, 1920, 4200, ui::WholeRowsHeight(drl.font(), 11));
+    fll.Move(4560, 1080, 4200, ui::WholeRowsHeight(fll.font(), 14));
     cmdOK.Move(4560, 5580, 2040, 450);
     cmdOK.SetCaption("OK");
     cmdCancel.Move(6720, 5580, 2040, 450);

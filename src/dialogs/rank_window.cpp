@@ -14,7 +14,7 @@ RankWindow::RankWindow(ui::Ui& ui, const DialogHooks& hooks)
       tmr(AddMusicTimer(*this, hooks)) {
     SetCaption("zuvade");
     Move(600, 600, 12900, 8100);
-    grdCharacter.Move(120, 120, 12480, 6360);
+    grdCharacter.Move(120, 120, 12480, ui::WholeRowsHeight(grdCharacter.font(), 21));
     lbl.Move(120, 6600, 10800, 330);
     lblRemain.Move(11040, 6600, 1560, 330);
     lblRemain.SetCaption("残り");

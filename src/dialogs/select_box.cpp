@@ -39,11 +39,11 @@ SelectBox::SelectBox(ui::Ui& ui, GameState& state, const DialogHooks& hooks)
       state_(state) {
     Move(2400, 1800, kNarrowWidth, kHeight);
     lblMsg.Move(120, 120, 4140, 600);
-    lst.Move(120, 780, 4140, 2700);
+    lst.Move(120, 780, 4140, ui::WholeRowsHeight(lst.font(), 9));
     lblCancel.Move(120, 3600, 4140, 330);
     lblCancel.SetCaption(" [ESC or BS]でキャンセル");
     lblmsgItem.Move(4380, 120, 4080, 600);
-    lstItem.Move(4380, 780, 4080, 2700);
+    lstItem.Move(4380, 780, 4080, ui::WholeRowsHeight(lstItem.font(), 9));
     SetWide(false);
 
     keyPreview = true;

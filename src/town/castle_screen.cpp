@@ -234,7 +234,8 @@ void CastleScreen::Layout() {
     const int gridHeight = 7 * 300 + 60;
     lbl_.Move(margin, margin, w - 2 * margin, 5 * 300 - 120);
     const ui::Rect panel{margin, 1560, std::min(w - 2 * margin, 4800), 2400};
-    const ui::Rect tall{panel.left, panel.top, panel.width, 10 * 300 + 30 + 420};
+    const ui::Rect tall{panel.left, panel.top, panel.width,
+                        ui::WholeRowsHeight(lstQuenthal_.font(), 10) + 420};
     fraQuenthal_.Move(panel);
     lstQuenthal_.Move(120, 300, panel.width - 240, 1980);
     tavern_.Place(panel);

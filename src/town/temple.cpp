@@ -95,7 +95,12 @@ ui::Grid& Temple::patients() { return grdTemple_; }
 
 bool Temple::Showing() const { return grdTemple_.visible(); }
 
-void Temple::Place(const ui::Rect& area) { grdTemple_.Move(area); }
+// As many whole rows as the area holds.
+void Temple::Place(const ui::Rect& area) {
+    const ui::Font& font = grdTemple_.font();
+    const int rows = std::max(2, (area.height - ui::WholeRowsHeight(font, 0)) / ui::LineHeight(font));
+    grdTemple_.Move(area.left, area.top, area.width, ui::WholeRowsHeight(font, rows));
+}
 
 void Temple::Tell(const std::string& title, const std::string& text) {
     ctx_.dialogs.Tell(title, text);

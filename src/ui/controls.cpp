@@ -41,6 +41,11 @@ int LineHeight(const Font& font) {
     return std::max(1, static_cast<int>(std::lround(font.points * 25)));
 }
 
+int WholeRowsHeight(const Font& font, int rows) {
+    constexpr int kOutlineTwips = 2 * 15;  // a pixel above and below
+    return std::max(0, rows) * LineHeight(font) + kOutlineTwips;
+}
+
 // --- Control --------------------------------------------------------------
 
 Control::Control(Window& window, std::string name, ControlKind kind, Control* container)

@@ -71,6 +71,11 @@ struct Font {
 // what the player sees agree.
 int LineHeight(const Font& font);
 
+// Height in twips of a list or grid that shows exactly `rows` whole rows in
+// that font (a grid's header is one of them) inside its one-pixel outline:
+// no row of a longer list shows cut at the bottom.
+int WholeRowsHeight(const Font& font, int rows);
+
 class Control {
 public:
     Control(Window& window, std::string name, ControlKind kind, Control* container);
