@@ -33,9 +33,14 @@ TEST_P(EveryScreen, ShowsEveryTextWhole) {
     ASSERT_TRUE(g.ready);
     const fs::path source = ZAR_SOURCE_DIR;
     const fs::path errors = g.temp / "stderr.txt";
+    // The file chooser opens in the home folder: one of the test's own, with a
+    // tune in it.
+    const fs::path home = g.temp / "home";
+    fs::create_directories(home);
+    std::ofstream(home / "edge.mid") << "MThd";
     const std::string play =
         "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ZAR_SCRIPT_EXIT=1 ZAR_SCRIPT_DELAY_MS=2 "
-        "ZAR_REPORT_CLIPPING=1 XDG_CONFIG_HOME='" +
+        "ZAR_REPORT_CLIPPING=1 HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
         g.configHome.string() + "' XDG_DATA_HOME='" + (g.temp / "data").string() +
         "' '" + ZAR_GAME_PROGRAM +
         "' --seed 7 --script '" + (source / "tests/scripts/every_screen.txt").string() +
