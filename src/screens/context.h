@@ -15,10 +15,11 @@ class Music;
 class Dialogs;
 
 // The client size, in twips, that the town and the training grounds are laid
-// out for (the town's default window of 8000 x 8000 less its frame); shown at
-// any other size they scale as a whole.
-inline constexpr int kTownDesignWidth = 7880;
-inline constexpr int kTownDesignHeight = 7640;
+// out for (the town's default window of 8000 x 8000 less its borders of 60 and
+// its caption of 300), so that the default window shows them unscaled; shown
+// at any other size they scale as a whole.
+inline constexpr int kTownDesignWidth = 8000 - 2 * 60;
+inline constexpr int kTownDesignHeight = 8000 - 2 * 60 - 300;
 
 struct GameContext {
     GameContext(Game& g, ui::Ui& u, Music& m, Dialogs& d) : game(g), ui(u), music(m), dialogs(d) {}

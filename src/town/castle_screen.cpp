@@ -232,7 +232,7 @@ void CastleScreen::Layout() {
     const int h = window_.designHeight();
     const int margin = 120;
     const int gridHeight = 7 * 300 + 60;
-    lbl_.Move(margin, margin, w - 2 * margin, 5 * 300 - 120);
+    lbl_.Move(margin, margin, w - 2 * margin, 5 * 300 - 60);
     const ui::Rect panel{margin, 1560, std::min(w - 2 * margin, 4800), 2400};
     const ui::Rect tall{panel.left, panel.top, panel.width,
                         ui::WholeRowsHeight(lstQuenthal_.font(), 10) + 420};
