@@ -29,7 +29,9 @@ constexpr int kListRowHeight = 300;
 constexpr int kPanelRows = 8;
 constexpr int kPanelInner = kPanelRows * kListRowHeight + 30;
 constexpr int kPanelHeight = kPanelInner + 420;
-constexpr int kItemWidth = 4440;
+// The side panel is left wide enough for the equipping prompts
+// ("アクセサリを選んで下さい").
+constexpr int kItemWidth = 4200;
 constexpr int kCommandLeft = kMargin + kItemWidth + kMargin;
 constexpr int kCommandWidth = 2520;
 constexpr int kSideLeft = kCommandLeft + kCommandWidth + kMargin;
