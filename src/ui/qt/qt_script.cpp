@@ -20,10 +20,10 @@ void QtBackend::Impl::FeedScriptStep() {
     // the stack (the sync that ends it had not run yet): the game first goes on
     // from where it showed the window, as in a headless run, and the next
     // event comes a moment later. Fed now, it would reach the game before the
-    // code that follows the closed window.
+    // code that follows the closed window. Only the innermost loop can end at
+    // once; an outer one waits for the windows above it.
     CheckLoops();
-    if (std::any_of(modalLoops.begin(), modalLoops.end(),
-                    [](const ModalLoop* m) { return m->done; })) {
+    if (!modalLoops.empty() && modalLoops.back()->done) {
         scriptTimer.start(std::max(1, scriptPlay.delayMs));
         return;
     }
