@@ -101,7 +101,8 @@ TEST_P(Clipping, LongListsShowWholeRows) {
     EXPECT_EQ(Kinds(g, &lastFile), std::set<std::string>{"choice"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Clipping, ::testing::Values(Size{"Default", ""}),
+INSTANTIATE_TEST_SUITE_P(Sizes, Clipping, ::testing::Values(Size{"Default", ""}, Size{"Larger", "--scale 1.5"},
+                                           Size{"Double", "--scale 2"}),
                          [](const ::testing::TestParamInfo<Size>& info) { return info.param.name; });
 
 }  // namespace

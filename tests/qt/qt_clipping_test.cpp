@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QWidget>
+
 #include "ui/qt/qt_backend.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -78,7 +80,8 @@ TEST(QtClipping, ALabelTooSmallForItsTextIsReportedOnceAndAFittingOneNot) {
 TEST(QtClipping, ListsGridsButtonsAndFramesAreMeasuredAsTheyArePainted) {
     ReportOn on;
     Screen s;
-    // Three rows of 20 px and the top of a fourth: the fourth is cut.
+    // Room for three rows of 20 px and the top of a fourth: the list ends
+    // below the third, so no row shows cut.
     ListBox& list = s.window.Add<ListBox>("lstMenu");
     list.Move(120, 120, 3000, 1100);
     for (const char* item : {"A)一", "B)二", "C)三", "D)四", "E)五"}) list.AddItem(item);
@@ -108,15 +111,12 @@ TEST(QtClipping, ListsGridsButtonsAndFramesAreMeasuredAsTheyArePainted) {
     frame.SetCaption("トロメア商店の品物");
 
     const std::vector<std::string> lines = s.Report();
-    EXPECT_THAT(lines, ElementsAre(StartsWith("zar: clipped: frmCheck.lstMenu row 3 \"D)四\""),
-                                   StartsWith("zar: clipped: frmCheck.lstNarrow row 0 \"K)"),
+    EXPECT_THAT(lines, ElementsAre(StartsWith("zar: clipped: frmCheck.lstNarrow row 0 \"K)"),
                                    StartsWith("zar: clipped: frmCheck.grdParty header 2 \"Ｎａｍｅ\""),
                                    StartsWith("zar: clipped: frmCheck.grdParty cell 1,2 \"アルフレッド\""),
                                    StartsWith("zar: clipped: frmCheck.cmdCancel button \"キャンセル\""),
                                    StartsWith("zar: clipped: frmCheck.fraShop caption")));
-    // The cut row is given what shows of it.
-    EXPECT_THAT(lines[0], HasSubstr(", has "));
-    EXPECT_THAT(lines[0], ::testing::EndsWith("x11 px"));
+    EXPECT_EQ(s.backend.WidgetOf(list)->height(), 2 + 3 * 20);
 }
 
 TEST(QtClipping, NothingIsReportedUnlessAskedFor) {

@@ -46,9 +46,28 @@ void Activate(QWidget* top) {
     top->activateWindow();
 }
 
-void PlaceWidget(QWidget* w, const LayoutScale& layout, const Rect& g, bool inFrame) {
-    const QRect r = layout.Place(g.left, g.top, g.width, g.height, inFrame);
+// The rows a list or grid counts as visible (a grid's header included), or 0.
+int RowsShown(const Control& c) {
+    if (c.kind() == ControlKind::ListBox) return static_cast<const ListBox&>(c).VisibleRows();
+    if (c.kind() == ControlKind::Grid) return static_cast<const Grid&>(c).VisibleRows() + 1;
+    return 0;
+}
+
+// Places a control's widget. A list or grid ends below its last whole row:
+// at a scale where its height is no whole number of rows, the rest is left to
+// the window's background rather than show a row cut in part. Returns the row
+// height of a list or grid (0 for other controls).
+int PlaceWidget(QWidget* w, const Control& c, const LayoutScale& layout, bool inFrame) {
+    const Rect& g = c.geometry();
+    QRect r = layout.Place(g.left, g.top, g.width, g.height, inFrame);
+    const int rows = RowsShown(c);
+    int rowHeight = 0;
+    if (rows > 0) {
+        rowHeight = RowHeightPx(c.font(), r.height(), rows, layout.scale);
+        r.setHeight(std::min(r.height(), 2 + rows * rowHeight));
+    }
     if (w->geometry() != r) w->setGeometry(r);
+    return rowHeight;
 }
 
 // Settings shared by the list and grid views: Qt keeps no selection, edits
@@ -437,7 +456,7 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
     QWidget* w = cv.widget;
     if (!w) return;
 
-    PlaceWidget(w, wv.layout, c.geometry(), w->parentWidget() != wv.top);
+    const int rowHeight = PlaceWidget(w, c, wv.layout, w->parentWidget() != wv.top);
     const QFont font = FontOf(c.font(), wv.layout.scale);
     if (w->font() != font) w->setFont(font);
     const QColor fore = usable ? ColorOf(c.foreColor()) : DisabledTextColor();
@@ -477,16 +496,14 @@ void QtBackend::Impl::SyncControl(WindowView& wv, ControlView& cv) {
     case ControlKind::ListBox: {
         auto* l = static_cast<QListWidget*>(w);
         const auto& lb = static_cast<ListBox&>(c);
-        StyleItemView(l, cv, fore, back,
-                      RowHeightPx(c.font(), l->height(), lb.VisibleRows(), wv.layout.scale));
+        StyleItemView(l, cv, fore, back, rowHeight);
         ShowList(l, lb);
         break;
     }
     case ControlKind::Grid: {
         auto* t = static_cast<QTableWidget*>(w);
         const auto& g = static_cast<Grid&>(c);
-        StyleItemView(t, cv, fore, back,
-                      RowHeightPx(c.font(), t->height(), g.VisibleRows() + 1, wv.layout.scale));
+        StyleItemView(t, cv, fore, back, rowHeight);
         ShowGrid(t, g, fore, back, wv.layout);
         break;
     }
