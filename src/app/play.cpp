@@ -6,6 +6,7 @@
 
 #include "camp/character_sheet.h"
 #include "camp/roster_screen.h"
+#include "combat/combat_screen.h"
 #include "core/game.h"
 #include "dialogs/dialogs.h"
 #include "maze/maze_screen.h"
@@ -72,7 +73,12 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     DialogHooks hooks;
     hooks.save = [&] { game.Save(); };
     hooks.keepMusicLooping = [&] { music.KeepMusicLooping(); };
-    hooks.combatScreen = [] { return static_cast<ui::Window*>(nullptr); };
+    // The fight's message box while a fight is on (MazePhase 1 or 2).
+    MazeScreen* fightWindow = nullptr;
+    CombatScreen* fighting = nullptr;
+    hooks.combatScreen = [&fightWindow, &fighting] {
+        return fighting && fighting->Fighting() ? &fightWindow->window() : nullptr;
+    };
     Dialogs dialogs(ui, game.state(), hooks);
     music.SetFileChooser([&](const std::string& pattern, const std::string& current) {
         return dialogs.ChooseFile(pattern, current);
@@ -101,6 +107,10 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     MazeScreen maze(ctx);
     maze.SetTownWindow(&castle.window());
     sheet.SetMazePartyGrid(&maze.partyGrid());
+    // Fights on the maze window.
+    CombatScreen combat(ctx, maze);
+    fightWindow = &maze;
+    fighting = &combat;
     castle.edgeOfTown().enterMaze = [&maze] { maze.Enter(); };
     castle.edgeOfTown().mazeShowing = [&maze] { return maze.Showing(); };
     ctx.openRosterScreen = [&ctx, &maze] {

@@ -646,6 +646,7 @@ void MazeScreen::CloseReorder() {
     // In a fight the fight's command input takes the keys back.
     if (!fraCommand_.visible()) grdParty_.SetVisible(txtMsg_.visible());
     window_.SetFocus(nullptr);
+    if (reorderClosed) reorderClosed();
 }
 
 }  // namespace zar

@@ -70,6 +70,30 @@ public:
     void StartEncounter(int key);
     void StartChest();
 
+    // The bodies of a party out of action stay where it fell; the town comes back.
+    void ReturnDead();
+    // The reorder window (E), also from a fight's command menu; `reorderClosed`
+    // runs when it closes.
+    void OpenReorder();
+    std::function<void()> reorderClosed;
+
+    // The fight's frames, for the fight's own screen side.
+    struct FightFrames {
+        ui::Frame& fraMonster;
+        ui::ListBox& lstMonster;
+        ui::Picture& picMonster;
+        ui::Frame& fraCommand;
+        ui::ListBox& lstCommand;
+        ui::TextBox& txtSpell;
+        ui::Frame& fraItem;
+        ui::ListBox& lstItem;
+        ui::Label& lblMsg2;
+    };
+    FightFrames fightFrames() {
+        return {fraMonster_, lstMonster_, picMonster_, fraCommand_, lstCommand_,
+                txtSpell_,   fraItem_,    lstItem_,    lblMsg2_};
+    }
+
     int mazePhase() const { return mazePhase_; }
     void SetMazePhase(int phase) { mazePhase_ = phase; }
 
@@ -106,10 +130,8 @@ private:
     void Leave();
     void Closing(ui::CloseReason reason, bool& cancel);
     void StepEffects();
-    void ReturnDead();
 
     // The reorder window.
-    void OpenReorder();
     void MoveInOrder(int direction);
     void AcceptOrder();
     void CloseReorder();

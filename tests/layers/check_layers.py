@@ -33,8 +33,9 @@ LAYERS = {
     "training": SCREENS + ["camp"],
     "town": SCREENS + ["camp", "training", "config"],
     "maze": SCREENS + ["camp"],
-    "app": SCREENS + ["camp", "training", "config", "town", "maze", "ui/headless", "ui/sdl",
-            "ui/qt"],
+    "combat": SCREENS + ["camp", "maze"],
+    "app": SCREENS + ["camp", "training", "config", "town", "maze", "combat", "ui/headless",
+            "ui/sdl", "ui/qt"],
     "tools/zar-data": ["core"],
 }
 
