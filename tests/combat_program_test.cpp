@@ -1,0 +1,150 @@
+// Fights played by the real program headless on the shipped world, with the
+// party of tests/data/combat_party.txt and the seeded scripts of
+// tests/data/combat_fights: a win with spells both ways, an escape, a
+// friendly parting, and a party wiped out whose bodies are found again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data_files.h"
+#include "core/game_state.h"
+#include "support/real_game.h"
+#include "support/temp_folder.h"
+
+namespace zar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RealGame;
+using Lines = std::vector<std::string>;
+
+const fs::path kSource = ZAR_SOURCE_DIR;
+
+// A game folder of the shipped world with the fights' party, changed first
+// by `change`.
+struct FightGame {
+    explicit FightGame(const std::function<void(GameState&)>& change = {}) {
+        const fs::path world = g.temp / "world";
+        fs::create_directories(world);
+        fs::copy(kSource / "content", world, fs::copy_options::recursive);
+        fs::copy_file(kSource / "tests/data/combat_party.txt", world / "roster.txt",
+                      fs::copy_options::overwrite_existing);
+        const std::string build = std::string("'") + ZAR_DATA_TOOL + "' build '" + world.string() +
+                                  "' '" + g.game.string() + "' >/dev/null";
+        EXPECT_EQ(std::system(build.c_str()), 0);
+        if (change) {
+            const fs::path player = g.game / kPlayerFileName;
+            auto s = std::make_unique<GameState>();
+            EXPECT_TRUE(DecodeZar1(testing::ReadBytes(player), *s).complete);
+            change(*s);
+            testing::WriteBytes(player, EncodeZar1(*s));
+        }
+    }
+    int Play(const std::string& fight) {
+        return g.Play(testing::ReadBytes(kSource / "tests/data/combat_fights" / fight));
+    }
+    GameState& Saved() {
+        saved = std::make_unique<GameState>();
+        EXPECT_TRUE(DecodeZar1(testing::ReadBytes(g.game / kPlayerFileName), *saved).complete);
+        return *saved;
+    }
+    bool Told(const std::string& text) const {
+        return std::find(g.told.begin(), g.told.end(), "message:" + text) != g.told.end();
+    }
+    RealGame g{""};
+    std::unique_ptr<GameState> saved;
+};
+
+// Floor 1: アルフ fights, ベラ heals with BRES, ミラ strikes with GLAY; the
+// monsters run, call for help, and cast GLAY and HYDE. The shares are saved.
+TEST(CombatProgram, AWinWithSpellsOfBothSchools) {
+    FightGame f;
+    ASSERT_EQ(f.Play("win.txt"), 0);
+    for (const char* text : {
+             "モンスターが現れた",
+             "ベラは\nBRESの呪文を唱えた",
+             "アルフは\n１ポイント回復した",
+             "ミラは\nGLAYの呪文を唱えた\n人間は\n５のダメージをうけた\n人間は\n死んだ・・・",
+             "ローブを着た人影は\nGLAYの呪文を唱えた\nアルフは\n４のダメージをうけた",
+             "見習い魔術師は\nHYDEの呪文を唱えた\nベラは\n眠りに落ちた",
+             "人間は\n逃げた・・・",
+             "アルフの攻撃！！\nならず者に ２あたり１３のダメージ",
+             "モンスターを倒した\n経験値２１３ＥＸＰ獲得",
+             "パーティーはそれぞれ\n８０Ｇ手に入れた",
+         }) {
+        EXPECT_TRUE(f.Told(text)) << text;
+    }
+    EXPECT_FALSE(f.Told("モンスターは宝箱を持っていた"));
+    const GameState& s = f.Saved();
+    EXPECT_EQ(s.Roster[1].Exp, 213);
+    EXPECT_EQ(s.Roster[2].Exp, 213);
+    EXPECT_EQ(s.Roster[3].Exp, 213);
+    EXPECT_EQ(s.Roster[1].Gold, 180);
+    EXPECT_EQ(s.Roster[3].Gold, 80);
+    EXPECT_EQ(s.Roster[2].SpellPointsAt(1, 1), 2);  // four BRES
+    EXPECT_EQ(s.Roster[3].SpellPointsAt(0, 1), 2);  // four GLAY
+    EXPECT_EQ(s.Roster[2].Status & status::Asleep, 0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.Roster[i].LocFloor, 1) << i;
+        EXPECT_EQ(s.Roster[i].LocY, 1) << i;
+        EXPECT_EQ(s.Roster[i].AC, s.Roster[i].BaseAC) << i;
+    }
+    int kills = 0;
+    for (int m = 1; m <= kCatalogueSize; ++m) kills += s.MonsterCatalogue[m].KillCount;
+    EXPECT_EQ(kills, 4);  // the one that ran away is not counted
+}
+
+// Running away puts the party back on the square it came from.
+TEST(CombatProgram, AFleeGoesBackToThePreviousSquare) {
+    FightGame f;
+    ASSERT_EQ(f.Play("flee.txt"), 0);
+    EXPECT_EQ(f.g.told, (Lines{"message:モンスターが現れた"}));
+    const GameState& s = f.Saved();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.Roster[i].LocFloor, 1) << i;
+        EXPECT_EQ(s.Roster[i].LocX, 0) << i;
+        EXPECT_EQ(s.Roster[i].LocY, 0) << i;
+        EXPECT_EQ(s.Roster[i].Exp, 0) << i;
+    }
+}
+
+// Friendly monsters left in peace: no fight, the party walks on.
+TEST(CombatProgram, AFriendlyParting) {
+    FightGame f;
+    ASSERT_EQ(f.Play("friendly.txt"), 0);
+    EXPECT_EQ(f.g.told, (Lines{"message:モンスターが現れた",
+                               "question:友好的な\nローブを着た人影\n戦いますか？"}));
+    const GameState& s = f.Saved();
+    EXPECT_EQ(s.Roster[1].LocY, 1);
+    EXPECT_EQ(s.Roster[1].HP, 70);
+}
+
+// A party at one hit point each, parrying, falls; the bodies stay at (0, 1)
+// of floor 1. カイ joins in the tavern, goes down and finds アルフ with S.
+TEST(CombatProgram, AWipedOutPartyIsFoundAgain) {
+    FightGame f([](GameState& s) {
+        for (int i = 1; i <= 3; ++i) s.Roster[i].HP = 1;
+    });
+    ASSERT_EQ(f.Play("wipe.txt"), 0);
+    EXPECT_TRUE(f.Told("パーティーは全滅した"));
+    EXPECT_TRUE(f.Told("ミラは\n死んだ・・・"));
+    EXPECT_NE(std::find(f.g.told.begin(), f.g.told.end(), "choice:見つかりました"), f.g.told.end());
+    const GameState& s = f.Saved();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.Roster[i].Status, status::Dead) << i;
+        EXPECT_EQ(s.Roster[i].LocFloor, 1) << i;
+        EXPECT_EQ(s.Roster[i].LocX, 0) << i;
+        EXPECT_EQ(s.Roster[i].LocY, 1) << i;
+    }
+    EXPECT_EQ(s.Roster[1].GroupTag, s.Roster[4].GroupTag);
+    EXPECT_NE(s.Roster[2].GroupTag, s.Roster[4].GroupTag);
+}
+
+}  // namespace
+}  // namespace zar
