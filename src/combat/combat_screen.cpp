@@ -22,7 +22,7 @@ constexpr int kSheetMode = 0;
 }  // namespace
 
 CombatScreen::CombatScreen(GameContext& ctx, MazeScreen& maze)
-    : ctx_(ctx), maze_(maze), ui_(maze.fightFrames()) {
+    : ctx_(ctx), maze_(maze), ui_(maze.fightFrames()), teller_(&ctx.dialogs) {
     maze_.startEncounter = [this](int key) { StartEncounter(key); };
 
     // The monster frame across the top, the commands at the right, the party
@@ -167,7 +167,7 @@ Combat CombatScreen::MakeCombat() {
         FillPartyTable(maze_.partyGrid(), ctx_.state(), ctx_.state().PartyCount());
     };
     hooks.hidePicture = [this] { HidePicture(); };
-    return Combat{ctx_.state(), fight_, ctx_.game.rng(), ctx_.dialogs, std::move(hooks)};
+    return Combat{ctx_.state(), fight_, ctx_.game.rng(), *teller_, std::move(hooks)};
 }
 
 void CombatScreen::ShowMonsterList() {
@@ -195,7 +195,7 @@ void CombatScreen::StartEncounter(int key) {
     const int row = EncounterRow(s, c.rng, key);
     if (row == 0) return;
     ctx_.music.PlayScene(kMusicEncounter);
-    ctx_.dialogs.Tell("", "モンスターが現れた");
+    teller_->Tell("", "モンスターが現れた");
     RollGroups(c, row);
     ShowMonsterList();
     maze_.SetMazePhase(mazephase::Fighting);
@@ -209,7 +209,7 @@ void CombatScreen::StartEncounter(int key) {
 
     switch (RollDice(c.rng, 1, 25, 0)) {
     case 1:
-        ctx_.dialogs.Tell("", "モンスターの先制攻撃");
+        teller_->Tell("", "モンスターの先制攻撃");
         ctx_.music.PlayScene(s.BattleMusic);
         RollMonsterInitiative(c);
         maze_.SetMazePhase(mazephase::FightEnding);
@@ -217,11 +217,11 @@ void CombatScreen::StartEncounter(int key) {
         AfterRound(RunRound(c));
         return;
     case 2:
-        ctx_.dialogs.Tell("", "パーティーの先制攻撃");
+        teller_->Tell("", "パーティーの先制攻撃");
         fight_.PartyFirst = true;
         break;
     case 3:
-        if (!ctx_.dialogs.AskYesNo("", "友好的な\n" + fight_.Foes[1][0].Name + "\n戦いますか？")) {
+        if (!teller_->AskYesNo("", "友好的な\n" + fight_.Foes[1][0].Name + "\n戦いますか？")) {
             PartWithFriends(c);
             EndQuietly();
             return;
@@ -335,7 +335,7 @@ void CombatScreen::Perform(int entry) {
         const CharacterRecord* m = s.Member(slot);
         const std::vector<ItemChoice> items = m ? UsableItems(s, *m) : std::vector<ItemChoice>{};
         if (items.empty()) {
-            ctx_.dialogs.Tell("", "使えるアイテムをもっていません");
+            teller_->Tell("", "使えるアイテムをもっていません");
             return;
         }
         fight_.SetAct(slot, actcol::Command, command::Item);

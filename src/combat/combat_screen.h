@@ -25,6 +25,10 @@ public:
 
     const Fight& fight() const { return fight_; }
 
+    // Where the fight's messages and questions go: the dialogs, or a teller
+    // of a test's or a benchmark's own.
+    void SetTeller(Teller* teller) { teller_ = teller; }
+
 private:
     Combat MakeCombat();
     void ShowMonsterList();
@@ -58,6 +62,7 @@ private:
     GameContext& ctx_;
     MazeScreen& maze_;
     MazeScreen::FightFrames ui_;
+    Teller* teller_;
     Fight fight_;
     std::vector<Cmd> menu_;
     bool choosingMember_ = false;
