@@ -200,6 +200,60 @@ TEST(CombatMelee, CriticalsNeedPowersAndBeatTheResistance) {
     EXPECT_GT(fatal, 0);
 }
 
+// A ninja with Powers beheads when the to-hit draw lies below its critical
+// die; a monster's beheading kills unless the member's equipment wards it off.
+TEST(CombatMelee, Beheading) {
+    int beheaded = 0;
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        Arena a(Spread(seed));
+        CharacterRecord& m = a.Member(1, "カゲ");
+        m.Class = cls::Ninja;
+        m.Level = 20;
+        m.Powers = 1;
+        m.ItemFlags[3] = 2;
+        m.ItemFlags[4] = 6;  // two items worn: 36 sides
+        a.Party(1);
+        MonsterRecord kind = Arena::Kind();
+        kind.HP = 30000;
+        a.Group(1, kind, 1);
+        a.f.ActingSlot = 1;
+        a.f.SetAct(1, actcol::Target, 1);
+        a.s->SheetCharacter = 1;
+        Combat c = a.c();
+        PartyMeleeAttack(c);
+        if (a.teller.told[0].find("\nオークはくびをはねられた！！") != std::string::npos) {
+            ++beheaded;
+            EXPECT_EQ(a.teller.told[1], "オークは\n死んだ・・・");
+            EXPECT_EQ(m.Criticals, 1);
+        }
+    }
+    EXPECT_GT(beheaded, 0);  // a draw of 30..36 that hits and lies below the die: rare
+    for (int32_t ward : {0, resist::Beheading}) {
+        Arena a;
+        CharacterRecord& m = a.Member(1, "アルフ");
+        m.EquipBitsA = ward;
+        m.AC = -1000;  // only a draw of 100 hits
+        m.HP = m.MaxHP = 30000;
+        a.Party(1);
+        MonsterRecord kind = Arena::Kind();
+        kind.Level = 2000;  // every draw but 2 hits
+        kind.BeheadChance = 101;
+        a.Group(1, kind, 1);
+        a.f.ActingGroup = 1;
+        a.f.ActingMember = 1;
+        Combat c = a.c();
+        for (int i = 0; i < 5 && !(m.Status & status::Dead); ++i) MonsterMeleeAttack(c);
+        if (ward) {
+            EXPECT_EQ(m.Status, 0);
+        } else {
+            EXPECT_EQ(m.Status, status::Dead);
+            EXPECT_EQ(m.HP, 0);
+            EXPECT_EQ(a.teller.told.back(), "アルフは\n死んだ・・・");
+            EXPECT_EQ(a.teller.told[a.teller.told.size() - 2], "アルフは\nくびをはねられた");
+        }
+    }
+}
+
 // Monsters reach only the first three members, and a kind the member's
 // equipment wards off never attacks it.
 TEST(CombatMelee, MonstersReachTheFrontThreeOnly) {

@@ -27,9 +27,22 @@ CombatScreen::CombatScreen(GameContext& ctx, MazeScreen& maze)
 
     // The monster frame across the top, the commands at the right, the party
     // table below them.
+    // The monster lines are padded for a type of ten points.
     const int margin = 120;
-    ui_.fraCommand.Move(kMazeDesignWidth - margin - 3600, 2160, 3600, 2400);
-    ui_.fraItem.Move(margin, 2160, 3600, 2400);
+    const int commandLeft = kMazeDesignWidth - margin - 3600;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&ui_.lstMonster, &ui_.lstCommand,
+                                                              &ui_.lstItem, &ui_.txtSpell,
+                                                              &ui_.lblMsg2}) {
+        ui::Font font = c->font();
+        font.points = 10;
+        c->SetFont(font);
+    }
+    ui_.fraCommand.Move(commandLeft, 2160, 3600, 2640);
+    ui_.lstCommand.Move(120, 300, 3360, 2220);
+    ui_.txtSpell.Move(120, 1000, 3360, 360);
+    ui_.lblMsg2.Move(commandLeft + 120, 2160 + 560, 3360, 360);
+    ui_.fraItem.Move(margin, 2160, 3600, 2640);
+    ui_.lstItem.Move(120, 300, 3360, 2220);
     ui_.fraMonster.SetCaption("");
     ui_.lblMsg2.SetCaption("呪文を入力して下さい");
 

@@ -34,9 +34,15 @@ struct SilentTeller : Teller {
     Random* rng = nullptr;
     long told = 0;
     std::vector<std::string> faults;
+    // Every message and question, when a test wants them.
+    bool keep = false;
+    std::vector<std::string> lines;
+    // The answer to every question, when a test sets one.
+    std::optional<bool> answer;
 
     void Tell(const std::string&, const std::string& message) override {
         ++told;
+        if (keep) lines.push_back(message);
         if (!state) return;
         for (int p = 1; p <= state->PartyCount(); ++p) {
             const CharacterRecord* m = state->Member(p);
@@ -51,7 +57,11 @@ struct SilentTeller : Teller {
             }
         }
     }
-    bool AskYesNo(const std::string&, const std::string&) override { return !rng || rng->Rnd() < 0.5f; }
+    bool AskYesNo(const std::string&, const std::string& question) override {
+        if (keep) lines.push_back("?" + question);
+        if (answer) return *answer;
+        return !rng || rng->Rnd() < 0.5f;
+    }
     std::string AskText(const std::string&, const std::string&, const std::string&) override { return {}; }
     std::optional<int> ChooseMember(const std::string&) override { return std::nullopt; }
 };
@@ -158,7 +168,6 @@ public:
         return low + static_cast<int>(picks_.Rnd() * static_cast<float>(high - low + 1));
     }
 
-private:
     void Key(int code) {
         ui::InputEvent e;
         e.kind = ui::InputEvent::Kind::Key;
@@ -166,7 +175,14 @@ private:
         ui.Input(e);
     }
     void Letter(char c) { Key(ui::key::A + (c - 'A')); }
+    void Text(const std::string& text) {
+        ui::InputEvent e;
+        e.kind = ui::InputEvent::Kind::Text;
+        e.text = text;
+        ui.Input(e);
+    }
 
+private:
     // One key (or typed name) as a player might give it, most often one that
     // the focused control takes.
     void RandomInput() {
