@@ -27,7 +27,9 @@ MessageBox::MessageBox(ui::Ui& ui, std::string name, GameState& state, const Dia
       hooks_(hooks) {
     Move(kLeft, kTop, kWidth, kHeight);
     fraInpBox.Move(120, 60, 6840, 3240);
-    lblMsg.Move(240, 360, 6360, 1560);
+    // Six lines: a fight's longest messages (a spell that kills, a breath
+    // that kills) have that many.
+    lblMsg.Move(240, 360, 6360, 1680);
     txtMsg.Move(240, 2040, 6360, 390);
     lblYes.Move(240, 2640, 3000, 330);
     lblNo.Move(3480, 2640, 3000, 330);

@@ -512,9 +512,10 @@ void MazeScreen::ReturnDead() {
     mazePhase_ = mazephase::Exploring;
     ctx_.game.Save();
     for (ui::Control* c : std::initializer_list<ui::Control*>{&fraTreasure_, &fraMonster_,
-                                                              &fraCommand_}) {
+                                                              &fraCommand_, &picMonster_}) {
         c->SetVisible(false);
     }
+    picMonster_.ClearImage();
     s.PartySize = RebuildParty(s, ctx_.townPartyGrid, -1, s.CurrentGroup);
     BackToTown();
 }
