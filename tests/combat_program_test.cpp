@@ -100,6 +100,24 @@ TEST(CombatProgram, AWinWithSpellsOfBothSchools) {
     EXPECT_EQ(kills, 4);  // the one that ran away is not counted
 }
 
+// The fight's messages are in the fight's box, which a key other than Enter,
+// Space, Esc or Backspace does not close: an A after the first G changes
+// nothing.
+TEST(CombatProgram, TheFightsMessagesAreInTheFightsBox) {
+    FightGame plain;
+    ASSERT_EQ(plain.Play("win.txt"), 0);
+    const std::string transcript = testing::ReadBytes(plain.g.transcriptFile);
+    std::string script = testing::ReadBytes(kSource / "tests/data/combat_fights/win.txt");
+    const size_t g = script.find("key G\n");
+    ASSERT_NE(g, std::string::npos);
+    script.insert(g + 6, "key A\n");
+    FightGame f;
+    ASSERT_EQ(f.g.Play(script), 0);
+    // The same messages, each closed by the same key.
+    EXPECT_EQ(testing::ReadBytes(f.g.transcriptFile), transcript);
+    EXPECT_EQ(f.Saved().Roster[1].LocY, 1);
+}
+
 // Running away puts the party back on the square it came from.
 TEST(CombatProgram, AFleeGoesBackToThePreviousSquare) {
     FightGame f;
