@@ -106,12 +106,15 @@ TEST(CombatTables, SwingCountsByClassAndLevel) {
         int swings;
     };
     const Row rows[] = {
-        {cls::Fighter, 1, 1},  {cls::Fighter, 20, 5},  {cls::Fighter, 99, 10}, {cls::Thief, 5, 2},
-        {cls::Lord, 45, 10},   {cls::Valkyrie, 4, 1},  {cls::Wizard, 7, 2},    {cls::Sage, 60, 6},
-        {cls::Cleric, 12, 3},  {cls::Cleric, 99, 7},   {cls::Samurai, 80, 12}, {cls::Ninja, 1, 2},
-        {cls::Ninja, 20, 6},   {cls::Ninja, 70, 12},   {0, 50, 0},             {3, 50, 0},
+        {cls::Fighter, 1, 1}, {cls::Fighter, 20, 5},  {cls::Fighter, 99, 10},
+        {cls::Thief, 5, 2},   {cls::Lord, 45, 10},    {cls::Valkyrie, 4, 1},
+        {cls::Wizard, 7, 2},  {cls::Sage, 60, 6},     {cls::Cleric, 12, 3},
+        {cls::Cleric, 99, 7}, {cls::Samurai, 80, 12}, {cls::Ninja, 1, 2},
+        {cls::Ninja, 20, 6},  {cls::Ninja, 70, 12},   {0, 50, 0},
+        {3, 50, 0},
     };
-    for (const Row& r : rows) EXPECT_EQ(SwingCount(r.cls, r.level), r.swings) << r.cls << "/" << r.level;
+    for (const Row& r : rows)
+        EXPECT_EQ(SwingCount(r.cls, r.level), r.swings) << r.cls << "/" << r.level;
     const int bonus[][2] = {{3, 0}, {12, 0}, {13, 1}, {15, 1}, {16, 2}, {17, 2}, {18, 3}, {20, 5}};
     for (const auto& b : bonus) EXPECT_EQ(StrengthBonus(b[0]), b[1]) << b[0];
 }
@@ -299,7 +302,8 @@ TEST(CombatMelee, DrainOnlyBelowTheTargetsLevel) {
             a.teller.told.clear();
             m.Level = level;
             MonsterMeleeAttack(c);
-            twoHits = !a.teller.told.empty() && a.teller.told[0].find("２あたり") != std::string::npos;
+            twoHits =
+                !a.teller.told.empty() && a.teller.told[0].find("２あたり") != std::string::npos;
         }
         ASSERT_TRUE(twoHits);
         const bool drained = a.teller.told.back().find("レベルを２下げられた") != std::string::npos;
@@ -509,7 +513,8 @@ TEST(CombatSpells, CastingNeedsTheSpellPointsAndAVoice) {
         Combat c = a.c();
         PartyCast(c);
         EXPECT_EQ(a.Points(), 3);
-        EXPECT_EQ(a.teller.told, (Lines{"ミラはＨＡＬＴの呪文を唱えた\nしかし呪文は音にならなかった"}));
+        EXPECT_EQ(a.teller.told,
+                  (Lines{"ミラはＨＡＬＴの呪文を唱えた\nしかし呪文は音にならなかった"}));
     }
     {
         CastArena a;
@@ -567,8 +572,8 @@ TEST(CombatSpells, DispelByKindLevelAndIdentification) {
         int16_t identified;
         bool works;
     };
-    const Case cases[] = {{"1024", 3, -1, true},  {"1024", 5, -1, true}, {"1024", 6, -1, false},
-                          {"1024", 3, 0, false},  {"1280", 3, -1, false}, {"3072", 1, -1, false}};
+    const Case cases[] = {{"1024", 3, -1, true}, {"1024", 5, -1, true},  {"1024", 6, -1, false},
+                          {"1024", 3, 0, false}, {"1280", 3, -1, false}, {"3072", 1, -1, false}};
     for (const Case& k : cases) {
         Arena a;
         CharacterRecord& m = a.Member(1, "セラ");
@@ -648,7 +653,8 @@ TEST(CombatSpells, MonstersCastBySpellId) {
     a.f.Foes[1][1].State = monsterstate::Silenced;
     a.teller.told.clear();
     MonsterCast(c);
-    EXPECT_EQ(a.teller.told, (Lines{"まどうしは\nネムレの呪文を唱えた\nしかし呪文は音にならなかった"}));
+    EXPECT_EQ(a.teller.told,
+              (Lines{"まどうしは\nネムレの呪文を唱えた\nしかし呪文は音にならなかった"}));
 }
 
 // A breath halved for a lucky member stays halved for those after it.
@@ -776,11 +782,13 @@ TEST(CombatCommands, MenusByPositionClassAndSpells) {
     a.f.InputSlot = 1;
     using C = Cmd;
     CommandMenu menu = SetUpCommands(*a.s, a.f, Direction::Forward);
-    EXPECT_EQ(menu.entries, (std::vector<C>{C::Fight, C::Parry, C::Item, C::Run, C::Status, C::Reorder}));
+    EXPECT_EQ(menu.entries,
+              (std::vector<C>{C::Fight, C::Parry, C::Item, C::Run, C::Status, C::Reorder}));
     EXPECT_EQ(menu.caption, "m1はどうしますか？");
     lord.Level = 10;
-    EXPECT_EQ(SetUpCommands(*a.s, a.f, Direction::Forward).entries,
-              (std::vector<C>{C::Fight, C::Parry, C::Dispel, C::Item, C::Run, C::Status, C::Reorder}));
+    EXPECT_EQ(
+        SetUpCommands(*a.s, a.f, Direction::Forward).entries,
+        (std::vector<C>{C::Fight, C::Parry, C::Dispel, C::Item, C::Run, C::Status, C::Reorder}));
     a.f.InputSlot = 2;
     EXPECT_EQ(SetUpCommands(*a.s, a.f, Direction::Forward).entries,
               (std::vector<C>{C::Fight, C::Parry, C::Dispel, C::Item, C::Run, C::Status, C::Back}));
@@ -835,7 +843,7 @@ TEST(CombatCommands, SpellNamesAndItems) {
     a.s->ItemCatalogue[5].UnknownName = "びん";
     a.s->ItemCatalogue[5].ItemSpell = 40;
     a.s->ItemCatalogue[6].ItemSpell = 41;  // no such spell
-    a.s->ItemCatalogue[7].Name = "いし";    // casts nothing
+    a.s->ItemCatalogue[7].Name = "いし";   // casts nothing
     m.Items[0] = 7;
     m.Items[2] = 5;
     m.ItemFlags[2] = itemflag::Unidentified;

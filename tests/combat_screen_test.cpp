@@ -88,9 +88,10 @@ TEST(CombatScreen, TheGuardsFightThroughTheCommandInput) {
     EXPECT_TRUE(guard == "番人ゴズ" || guard == "大男") << guard;
     EXPECT_EQ(monsters.ItemText(0).rfind(" 1 " + guard, 0), 0u);
     EXPECT_EQ(g.Caption(), "アルフはどうしますか？");
-    EXPECT_EQ(Entries(g.lstCommand()),
-              (std::vector<std::string>{"F)戦　う", "P)身　を　守　る", "U)ア　イ　テ　ム　を　使　う",
-                                        "R)逃　げ　る", "T)ス　テ　ー　タ　ス", "E)再　編　成"}));
+    EXPECT_EQ(
+        Entries(g.lstCommand()),
+        (std::vector<std::string>{"F)戦　う", "P)身　を　守　る", "U)ア　イ　テ　ム　を　使　う",
+                                  "R)逃　げ　る", "T)ス　テ　ー　タ　ス", "E)再　編　成"}));
     EXPECT_EQ(g.Focus(), "lstCommand");
 
     // B is not the first member's: nothing is chosen. D neither (a fighter).
@@ -148,9 +149,11 @@ TEST(CombatScreen, TheGuardsFightThroughTheCommandInput) {
     EXPECT_EQ(g.Caption(), "");
     b.Letter('G');
     EXPECT_TRUE(g.Told("ベラは\nBRESの呪文を唱えた"));
-    EXPECT_TRUE(std::any_of(b.teller.lines.begin(), b.teller.lines.end(), [&](const std::string& l) {
-        return l.rfind("アルフの攻撃！！\n" + guard, 0) == 0 || l.rfind("アルフの攻撃！！\nアルフは", 0) == 0;
-    }));
+    EXPECT_TRUE(
+        std::any_of(b.teller.lines.begin(), b.teller.lines.end(), [&](const std::string& l) {
+            return l.rfind("アルフの攻撃！！\n" + guard, 0) == 0 ||
+                   l.rfind("アルフの攻撃！！\nアルフは", 0) == 0;
+        }));
     EXPECT_EQ(b.game.state().Roster[2].SpellPointsAt(school::Cleric, 1), 3);
     EXPECT_TRUE(b.maze.mazePhase() == 1 || b.maze.mazePhase() == 2 || b.maze.mazePhase() == 0);
 }

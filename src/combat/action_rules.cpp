@@ -167,12 +167,14 @@ void PartyMeleeAttack(Combat& c) {
     if (!weapon) {
         hits = swings;
         const int sides = a->Class == cls::Ninja ? 8 : 4;
-        for (int i = 0; i < hits; ++i) damage += RollDice(c.rng, 1, sides, 0) + StrengthBonus(a->Str);
+        for (int i = 0; i < hits; ++i)
+            damage += RollDice(c.rng, 1, sides, 0) + StrengthBonus(a->Str);
     } else {
         hits = std::max<int>(RollDice(c.rng, 1, swings, 0), weapon->MinSwings);
         for (int i = 0; i < hits; ++i) {
-            damage += RollDice(c.rng, weapon->WeaponCount, weapon->WeaponSides, weapon->WeaponPlus) +
-                      StrengthBonus(a->Str + weapon->HitBonus);
+            damage +=
+                RollDice(c.rng, weapon->WeaponCount, weapon->WeaponSides, weapon->WeaponPlus) +
+                StrengthBonus(a->Str + weapon->HitBonus);
         }
         if (KindBitsOf(t) & weapon->EquipBitsC) damage *= 2;
     }
@@ -231,10 +233,11 @@ void MonsterMeleeAttack(Combat& c) {
     if ((KindBitsOf(m) & target->EquipBitsB) != 0 || (target->Status & kFallen) != 0) return;
     const int hits = RollDice(c.rng, 1, m.MaxHits, 0);
     int64_t damage = 0;
-    for (int i = 0; i < hits; ++i) damage += RollDice(c.rng, m.DamageCount, m.DamageSides, m.DamagePlus);
-    const Swing swing = SwingResult(
-        RollDice(c.rng, 1, 100, 1),
-        MonsterToHit(m, *target, f.Act(t, actcol::Command) == command::Parry));
+    for (int i = 0; i < hits; ++i)
+        damage += RollDice(c.rng, m.DamageCount, m.DamageSides, m.DamagePlus);
+    const Swing swing =
+        SwingResult(RollDice(c.rng, 1, 100, 1),
+                    MonsterToHit(m, *target, f.Act(t, actcol::Command) == command::Parry));
     const std::string head = gname + "の攻撃！！\n";
     if (swing == Swing::Fumble) {
         c.teller.Tell("", head + gname + "は　攻撃してこなかった");
@@ -244,8 +247,8 @@ void MonsterMeleeAttack(Combat& c) {
         c.teller.Tell("", head + target->Name + "に ダメージをあたえられない！");
         return;
     }
-    c.teller.Tell("", head + target->Name + "に " + WideNumber(hits) + "あたり" + WideNumber(damage) +
-                          "のダメージ");
+    c.teller.Tell("", head + target->Name + "に " + WideNumber(hits) + "あたり" +
+                          WideNumber(damage) + "のダメージ");
     target->HP = SaturateLong(int64_t{target->HP} - damage);
     target->Status &= ~status::Asleep;
     if (target->HP < 1) target->Status |= status::Dead;
@@ -337,7 +340,8 @@ void ApplyPartySpell(Combat& c, CharacterRecord& caster) {
         if (sp.Target == 4) {
             if (CharacterRecord* m = TargetMember(c)) {
                 AddLong(m->AC, -int64_t{sp.AmountN});
-                c.teller.Tell("", m->Name + "の\nアーマークラスが" + WideNumber(sp.AmountN) + "下がった");
+                c.teller.Tell(
+                    "", m->Name + "の\nアーマークラスが" + WideNumber(sp.AmountN) + "下がった");
             }
         } else {
             c.teller.Tell("", "全員のアーマークラスが" + WideNumber(sp.AmountN) + "下がった");
@@ -501,8 +505,8 @@ bool SpellResisted(Combat& c, int g, int k) {
         c.teller.Tell("", head + "呪文を無効化した");
         return true;
     }
-    const std::pair<int16_t, int> kResists[] = {{m.Resist4, 4},  {m.Resist1, 1},   {m.Resist8, 8},
-                                                {m.Resist2, 2},  {m.Resist64, 64}, {m.Resist16, 16}};
+    const std::pair<int16_t, int> kResists[] = {{m.Resist4, 4}, {m.Resist1, 1},   {m.Resist8, 8},
+                                                {m.Resist2, 2}, {m.Resist64, 64}, {m.Resist16, 16}};
     bool resisted = false;
     for (const auto& [field, code] : kResists) {
         if (RollDice(c.rng, 1, 100, 0) < field && c.fight.CastSpell.Effect == code) resisted = true;
@@ -515,7 +519,8 @@ void SpellDamageFoe(Combat& c, int g, int k) {
     const SpellRecord& sp = c.fight.CastSpell;
     MonsterRecord& m = c.fight.Foes[g][k];
     const int d = RollDice(c.rng, sp.AmountN, sp.AmountS, sp.AmountA);
-    std::string msg = CastLine(c) + "\n" + GroupName(c, g) + "は\n" + WideNumber(d) + "のダメージをうけた";
+    std::string msg =
+        CastLine(c) + "\n" + GroupName(c, g) + "は\n" + WideNumber(d) + "のダメージをうけた";
     m.HP = SaturateInteger(int64_t{m.HP} - d);
     const bool slain = m.HP <= 0;
     if (slain) {

@@ -30,9 +30,8 @@ CombatScreen::CombatScreen(GameContext& ctx, MazeScreen& maze)
     // The monster lines are padded for a type of ten points.
     const int margin = 120;
     const int commandLeft = kMazeDesignWidth - margin - 3600;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&ui_.lstMonster, &ui_.lstCommand,
-                                                              &ui_.lstItem, &ui_.txtSpell,
-                                                              &ui_.lblMsg2}) {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &ui_.lstMonster, &ui_.lstCommand, &ui_.lstItem, &ui_.txtSpell, &ui_.lblMsg2}) {
         ui::Font font = c->font();
         font.points = 10;
         c->SetFont(font);
@@ -185,7 +184,8 @@ Combat CombatScreen::MakeCombat() {
 
 void CombatScreen::ShowMonsterList() {
     ui_.lstMonster.Clear();
-    for (const MonsterLine& line : fight_.MonsterList) ui_.lstMonster.AddItem(line.text, line.group);
+    for (const MonsterLine& line : fight_.MonsterList)
+        ui_.lstMonster.AddItem(line.text, line.group);
 }
 
 void CombatScreen::ShowPicture(const std::string& name) {

@@ -65,9 +65,7 @@ void Fight::SetAct(int position, int column, int64_t value) {
     Actions[position][column] = SaturateLong(value);
 }
 
-bool Present(const MonsterRecord& m) {
-    return m.Id > 0 && (m.State & monsterstate::Gone) == 0;
-}
+bool Present(const MonsterRecord& m) { return m.Id > 0 && (m.State & monsterstate::Gone) == 0; }
 
 void Combat::RefreshParty() const {
     state.PartySize = RebuildParty(state, state.Floor, state.CurrentGroup);
@@ -150,7 +148,8 @@ void PartWithFriends(Combat& c) {
     for (int p = 1; p <= s.PartyCount(); ++p) {
         CharacterRecord* m = s.Member(p);
         if (!m) continue;
-        if (RollDice(c.rng, 1, 20, 0) == 2 && m->Alignment == align::Evil) m->Alignment = align::Good;
+        if (RollDice(c.rng, 1, 20, 0) == 2 && m->Alignment == align::Evil)
+            m->Alignment = align::Good;
     }
 }
 
@@ -159,7 +158,8 @@ void FightFriends(Combat& c) {
     for (int p = 1; p <= s.PartyCount(); ++p) {
         CharacterRecord* m = s.Member(p);
         if (!m) continue;
-        if (RollDice(c.rng, 1, 20, 0) == 2 && m->Alignment == align::Good) m->Alignment = align::Evil;
+        if (RollDice(c.rng, 1, 20, 0) == 2 && m->Alignment == align::Good)
+            m->Alignment = align::Evil;
     }
     c.fight.PartyFirst = true;
     c.RefreshParty();
@@ -193,7 +193,8 @@ std::string GroupLineText(const Fight& f, int g) {
         const MonsterRecord& m = f.Foes[g][k];
         if (!Present(m)) continue;
         ++present;
-        if ((m.State & (monsterstate::Asleep | monsterstate::Paralysed | monsterstate::Stoned)) == 0)
+        if ((m.State & (monsterstate::Asleep | monsterstate::Paralysed | monsterstate::Stoned)) ==
+            0)
             ++able;
     }
     return line + SpacedNumber(present) + "(" + SpacedNumber(able) + ")";
@@ -224,9 +225,9 @@ void RollPartyInitiative(Combat& c) {
         if (!m) continue;
         const int slot = m->PartySlot;
         if (slot < 1 || slot > kMaxPartySize) continue;
-        c.fight.SetAct(slot, actcol::Initiative,
-                       c.fight.Act(slot, actcol::Command) >= 1 ? RollDice(c.rng, 1, m->Agility, 0)
-                                                               : 0);
+        c.fight.SetAct(
+            slot, actcol::Initiative,
+            c.fight.Act(slot, actcol::Command) >= 1 ? RollDice(c.rng, 1, m->Agility, 0) : 0);
     }
 }
 
@@ -431,8 +432,7 @@ bool Victory(Combat& c) {
         const MonsterRecord& header = f.Foes[g][0];
         if (header.KillsThisFight <= 0) continue;
         if (MonsterRecord* kind = s.Monster(header.Id)) {
-            kind->KillCount =
-                SaturateInteger(int64_t{kind->KillCount} + header.KillsThisFight);
+            kind->KillCount = SaturateInteger(int64_t{kind->KillCount} + header.KillsThisFight);
         }
     }
     c.teller.Tell("", "パーティーはそれぞれ\n" + WideNumber(goldShare) + "Ｇ手に入れた");

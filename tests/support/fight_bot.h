@@ -62,7 +62,9 @@ struct SilentTeller : Teller {
         if (answer) return *answer;
         return !rng || rng->Rnd() < 0.5f;
     }
-    std::string AskText(const std::string&, const std::string&, const std::string&) override { return {}; }
+    std::string AskText(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
     std::optional<int> ChooseMember(const std::string&) override { return std::nullopt; }
 };
 
@@ -121,9 +123,20 @@ public:
             c.Marks = Pick(0, 9) == 0 ? 2147483647 : 0;
             c.EquipBitsA = Pick(0, 3) == 0 ? Pick(0, 0x7fff) : 0;
             c.EquipBitsB = Pick(0, 5) == 0 ? Pick(0, 0x7ff) : 0;
-            const int fates[] = {0, 0, 0, 0, 0, 0, status::Asleep, status::Afraid, status::Poisoned,
-                                 status::Paralysed, status::Silenced, status::Dead,
-                                 status::Ashes | status::Dead, status::Lost | status::Dead,
+            const int fates[] = {0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 status::Asleep,
+                                 status::Afraid,
+                                 status::Poisoned,
+                                 status::Paralysed,
+                                 status::Silenced,
+                                 status::Dead,
+                                 status::Ashes | status::Dead,
+                                 status::Lost | status::Dead,
                                  status::Stoned};
             c.Status = static_cast<int16_t>(fates[Pick(0, 14)]);
             for (int k = 0; k < kItemPlaces; ++k) {
@@ -131,7 +144,8 @@ public:
                 c.Items[k] = static_cast<int16_t>(Pick(0, 185));
                 c.ItemFlags[k] = static_cast<int16_t>(k == 0 && Pick(0, 1) ? 1 : Pick(0, 3) * 16);
             }
-            for (auto& known : c.KnownSpells) known = static_cast<int16_t>(Pick(0, 2) == 0 ? -1 : 0);
+            for (auto& known : c.KnownSpells)
+                known = static_cast<int16_t>(Pick(0, 2) == 0 ? -1 : 0);
             for (auto& points : c.SpellPoints) points = static_cast<int16_t>(Pick(0, 4));
             c.LocFloor = 0;
             c.GroupTag = 1;
@@ -190,9 +204,15 @@ private:
         const std::string name = focus ? focus->name() : "";
         const int r = Pick(0, 99);
         if (r < 4) {
-            static const int kAny[] = {ui::key::Up, ui::key::Down, ui::key::Left, ui::key::Esc,
-                                       ui::key::Enter, ui::key::Backspace, ui::key::Space,
-                                       ui::key::Digit0 + 1, ui::key::A + ('Q' - 'A'),
+            static const int kAny[] = {ui::key::Up,
+                                       ui::key::Down,
+                                       ui::key::Left,
+                                       ui::key::Esc,
+                                       ui::key::Enter,
+                                       ui::key::Backspace,
+                                       ui::key::Space,
+                                       ui::key::Digit0 + 1,
+                                       ui::key::A + ('Q' - 'A'),
                                        ui::key::A + ('W' - 'A')};
             Key(kAny[Pick(0, 9)]);
             return;
