@@ -532,6 +532,47 @@ TEST(CombatSpells, CastingNeedsTheSpellPointsAndAVoice) {
         PartyCast(c);
         EXPECT_EQ(a.teller.told, (Lines{"ミラは呪文に失敗した"}));
     }
+    {
+        // Not usable in a fight: the point is spent, nothing happens.
+        CastArena a;
+        a.Group(1, Arena::Kind(), 1);
+        a.s->SpellTable[2].Usage = 2;
+        Combat c = a.c();
+        PartyCast(c);
+        EXPECT_EQ(a.Points(), 2);
+        EXPECT_EQ(a.f.Foes[1][1].HP, 20);
+        EXPECT_EQ(a.teller.told, (Lines{"ミラはＨＡＬＴの呪文を唱えた\nしかし何もおこらなかった"}));
+    }
+    {
+        // An item works for a silenced member, spends no point, and may break.
+        CastArena a;
+        a.Group(1, Arena::Kind(), 1);
+        a.s->Roster[1].Status = status::Silenced;
+        a.s->Roster[1].Items[3] = 7;
+        a.s->ItemCatalogue[7].Id = 7;
+        a.s->ItemCatalogue[7].UseBreakChance = 101;
+        a.s->ItemCatalogue[7].BreaksInto = 1;
+        a.f.SetAct(1, actcol::Command, command::Item);
+        a.f.SetAct(1, actcol::Item, 7);
+        Combat c = a.c();
+        PartyCast(c);
+        EXPECT_EQ(a.Points(), 3);
+        EXPECT_EQ(a.f.Foes[1][1].HP, 15);
+        EXPECT_EQ(a.s->Roster[1].Items[3], 1);
+    }
+    {
+        // A heal on a dead member.
+        CastArena a;
+        a.s->SpellTable[2].Effect = 7;
+        a.s->SpellTable[2].Target = 4;
+        a.s->Roster[2].Status = status::Dead;
+        a.s->Roster[2].HP = 0;
+        a.f.SetAct(1, actcol::Target, 2);
+        Combat c = a.c();
+        PartyCast(c);
+        EXPECT_EQ(a.teller.told, (Lines{"ミラは\nHALTの呪文を唱えた", "しかし何もおこらなかった"}));
+        EXPECT_EQ(a.s->Roster[2].HP, 0);
+    }
 }
 
 // Resist2 of 101 stops all spell damage and NullifyChance 101 every spell; a
