@@ -52,6 +52,8 @@ struct GuardFight {
         s.PartyY = 9;
         LoadFloor(s);
         s.BattleMusic = 13;
+        for (int slot : {13, 16, 19})
+            bot.music.MusicTable[slot] = "/m/" + std::to_string(slot) + ".mid";
         bot.teller.keep = true;
         bot.teller.answer = true;
         bot.maze.Enter();
@@ -93,6 +95,13 @@ TEST(CombatScreen, TheGuardsFightThroughTheCommandInput) {
         (std::vector<std::string>{"F)戦　う", "P)身　を　守　る", "U)ア　イ　テ　ム　を　使　う",
                                   "R)逃　げ　る", "T)ス　テ　ー　タ　ス", "E)再　編　成"}));
     EXPECT_EQ(g.Focus(), "lstCommand");
+    // The encounter's music, then the fight's own.
+    std::vector<std::string> opened;
+    for (const std::string& command : b.media.commands()) {
+        if (command.rfind("open ", 0) == 0) opened.push_back(command);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"open \"/m/19.mid\" alias Media",
+                                                "open \"/m/13.mid\" alias Media"}));
 
     // B is not the first member's: nothing is chosen. D neither (a fighter).
     b.Letter('B');
