@@ -290,7 +290,7 @@ void MonsterMeleeAttack(Combat& c) {
 namespace {
 
 // Applies the effect of CastSpell for the caster acting.
-void ApplyPartySpell(Combat& c, CharacterRecord& caster) {
+void ApplyPartySpell(Combat& c) {
     Fight& f = c.fight;
     GameState& s = c.state;
     const SpellRecord& sp = f.CastSpell;
@@ -439,7 +439,6 @@ void ApplyPartySpell(Combat& c, CharacterRecord& caster) {
     default:
         break;
     }
-    (void)caster;
 }
 
 std::string NothingHappened(const CharacterRecord& caster, const SpellRecord& sp) {
@@ -471,7 +470,7 @@ void PartyCast(Combat& c) {
                 }
             }
         }
-        ApplyPartySpell(c, *caster);
+        ApplyPartySpell(c);
         return;
     }
     if (f.Act(a, actcol::Spell) == 0 || !spell) {
@@ -495,7 +494,7 @@ void PartyCast(Combat& c) {
         c.teller.Tell("", NothingHappened(*caster, sp));
         return;
     }
-    ApplyPartySpell(c, *caster);
+    ApplyPartySpell(c);
 }
 
 bool SpellResisted(Combat& c, int g, int k) {

@@ -1,6 +1,7 @@
 #include "combat/combat_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "combat/action_rules.h"
 #include "core/rules.h"
