@@ -1,7 +1,8 @@
 // Fights played by the real program headless on the shipped world, with the
 // party of tests/data/combat_party.txt and the seeded scripts of
-// tests/data/combat_fights: a win with spells both ways, an escape, a
-// friendly parting, and a party wiped out whose bodies are found again.
+// tests/data/combat_fights: a win with spells both ways, monsters striking
+// first, an escape, a friendly parting, and a party wiped out whose bodies
+// are found again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +117,29 @@ TEST(CombatProgram, TheFightsMessagesAreInTheFightsBox) {
     // The same messages, each closed by the same key.
     EXPECT_EQ(testing::ReadBytes(f.g.transcriptFile), transcript);
     EXPECT_EQ(f.Saved().Roster[1].LocY, 1);
+}
+
+// Monsters that strike first act alone in the first round; the party's
+// commands follow, and the fight is won.
+TEST(CombatProgram, AMonsterFirstStrike) {
+    FightGame f;
+    ASSERT_EQ(f.Play("first_strike.txt"), 0);
+    ASSERT_GE(f.g.told.size(), 4u);
+    EXPECT_EQ(f.g.told[0], "message:モンスターが現れた");
+    EXPECT_EQ(f.g.told[1], "message:モンスターの先制攻撃");
+    // The first round is the monsters' alone: every line under their unknown
+    // name (they are identified at its end) comes before アルフ's first attack.
+    size_t lastUnknown = 0;
+    size_t firstParty = f.g.told.size();
+    for (size_t i = 2; i < f.g.told.size(); ++i) {
+        if (f.g.told[i].rfind("message:飛ぶ動物の攻撃！！\n", 0) == 0) lastUnknown = i;
+        if (f.g.told[i].rfind("message:アルフの攻撃！！\n", 0) == 0)
+            firstParty = std::min(firstParty, i);
+    }
+    EXPECT_GE(lastUnknown, 4u);
+    EXPECT_LT(lastUnknown, firstParty);
+    EXPECT_TRUE(f.Told("モンスターを倒した\n経験値１００ＥＸＰ獲得"));
+    EXPECT_EQ(f.Saved().Roster[2].Exp, 100);
 }
 
 // Running away puts the party back on the square it came from.
