@@ -185,6 +185,7 @@ MazeScreen::MazeScreen(GameContext& ctx)
     lblOk_.onClick = [this] { AcceptOrder(); };
 
     ctx_.drawMazeView = [this] { DrawMazeView(); };
+    mazeEvent = [this](bool moved) { return PlayMazeEvent(moved); };
 }
 
 // The view fills the window; the status line near the top, the party table

@@ -56,10 +56,11 @@ public:
     // CheckLanding: true when the party was lost and the game went to town.
     bool CheckLanding();
 
-    // Where the next parts of the game plug in. Unset, the event script
-    // finds nothing, no fight and no chest starts and the camp casts nothing.
+    // Where the next parts of the game plug in. Unset, no fight and no chest
+    // starts and the camp casts nothing.
     // The event script after a step (moved) or a turn: the key of a fixed
-    // fight, or 0.
+    // fight, or 0. The maze's own script (PlayMazeEvent) unless replaced;
+    // unset, no square acts.
     std::function<int(bool moved)> mazeEvent;
     // Starts a fight: the key of a fixed fight, 0 for a random encounter.
     std::function<void(int key)> startEncounter;
@@ -67,6 +68,12 @@ public:
     std::function<void()> startChest;
 
     int MazeEvent(bool moved);
+    // The maze's event script for the party's square, with what follows it in
+    // the window: the view drawn after a move or a turn, the floor's music and
+    // a save on a new floor, the party table after a trap or the healing
+    // light, the wipe after a deadly trap, the town after the return to the
+    // castle. Returns a fixed fight's key (its battle music set), or 0.
+    int PlayMazeEvent(bool moved);
     void StartEncounter(int key);
     void StartChest();
 
