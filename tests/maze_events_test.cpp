@@ -413,7 +413,8 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
 
 // The draws of the random squares come from the game's generator, one each:
 // the spinners (four ways, or north to south on floor 9), the random
-// teleporter, the fairy who shows herself on a draw of 1.
+// teleporter, the fairy who shows herself on a draw of 1 while nobody owns
+// her key.
 TEST(MazeEvents, RandomSquaresDrawFromTheGamesGenerator) {
     testing::ShippedWorld world;
     ASSERT_TRUE(world.loaded);
@@ -447,6 +448,17 @@ TEST(MazeEvents, RandomSquaresDrawFromTheGamesGenerator) {
             EXPECT_EQ(w.teller.told,
                       shows ? Entries(82, 85) + Lines{"message:アルフは\n小さな鍵を手に入れた"}
                             : Lines{});
+            EXPECT_EQ(w.rng.Rnd(), mirror.Rnd());
+        }
+        {
+            // While anybody owns her key she stays away, but the draw is made.
+            testing::EventWorld w(world, 4, 10, 10, 0, seed);
+            w.s->Roster[9].Id = 9;
+            w.s->Roster[9].Items[3] = 176;
+            Random mirror(seed);
+            mirror.Rnd();
+            MazeEvent(*w.s, w.rng, w.teller, true);
+            EXPECT_EQ(w.teller.told, Lines{});
             EXPECT_EQ(w.rng.Rnd(), mirror.Rnd());
         }
     }
