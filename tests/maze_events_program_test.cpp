@@ -80,10 +80,10 @@ TEST(MazeEventsProgram, DownAndAroundAndBackToTheCastle) {
         Lines{"question:" + StringTable(300), "message:探すつもりはなかったのだが・・・・",
               "message:アルフは\n古びた鍵を手に入れた"} +
         Entries(90) + Lines{"question:" + StringTable(300)} + Entries(91) +
-        Lines{"message:いってらっしゃ～い"} + Entries(90) +
-        Lines{"question:" + StringTable(300)} + Entries(91) + Lines{"message:まったねぇ～ん",
-                                                                    "question:上る階段がある\n上がりますか？",
-                                                                    "question:城へ戻りますか？"};
+        Lines{"message:いってらっしゃ～い"} + Entries(90) + Lines{"question:" + StringTable(300)} +
+        Entries(91) +
+        Lines{"message:まったねぇ～ん", "question:上る階段がある\n上がりますか？",
+              "question:城へ戻りますか？"};
     EXPECT_EQ(g.told, expected);
 
     auto saved = std::make_unique<GameState>();

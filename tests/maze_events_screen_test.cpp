@@ -67,7 +67,8 @@ struct Shipped {
     }
     GameState& Saved() {
         saved = std::make_unique<GameState>();
-        EXPECT_TRUE(DecodeZar1(testing::ReadBytes(f.temp / "game" / kPlayerFileName), *saved).complete);
+        EXPECT_TRUE(
+            DecodeZar1(testing::ReadBytes(f.temp / "game" / kPlayerFileName), *saved).complete);
         return *saved;
     }
 

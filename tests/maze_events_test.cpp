@@ -1,8 +1,6 @@
 // The maze's event script and floor hazards on the shipped world, without a
 // window: one case per kind of event with the exact texts shown, the answers
 // given and the records afterwards; a teller of the test's own answers.
-#include "maze/event_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "core/party.h"
 #include "core/rules.h"
 #include "core/strings.h"
+#include "maze/event_rules.h"
 #include "maze/hazard_rules.h"
 #include "maze/maze_rules.h"
 #include "support/shipped_world.h"
@@ -105,9 +104,8 @@ Case Merchant(const char* name, int32_t gold, const std::string& answer, Lines a
         if (full) FillPacks(w);
         w.teller.choices.push_back(2);
     };
-    c.told = Entries(27, 32, kRobert) + Lines{"choice:誰がお金を払いますか？",
-                                              "input:「いくらくれる？ベイビー？"} +
-             after;
+    c.told = Entries(27, 32, kRobert) +
+             Lines{"choice:誰がお金を払いますか？", "input:「いくらくれる？ベイビー？"} + after;
     c.check = [goldAfter, getsKey](const testing::EventWorld& w, const EventOutcome&) {
         EXPECT_EQ(w.s->Roster[2].Gold, goldAfter);
         EXPECT_EQ(!NobodyCarries(*w.s, 79, true), getsKey);
@@ -147,6 +145,7 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
     const std::string down = "下る階段がある\n下がりますか？";
     const std::string up = "上る階段がある\n上がりますか？";
 
+    // clang-format off
     std::vector<Case> cases = {
         // Signs and speeches, by facing or by step.
         {"a sign read by turning north", 1, 3, 1, 0, false, none, {}, {}, Entries(17, 22),
@@ -396,6 +395,7 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
              Asked("城へ戻りますか？"),
          [](const testing::EventWorld&, const EventOutcome& out) { EXPECT_TRUE(out.toCastle); }},
     };
+    // clang-format on
 
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,11 +470,26 @@ TEST(MazeEvents, TheMerchantReadsTheOffer) {
         const char* answer;
         int32_t offer;
     } const table[] = {
-        {"", 0},           {"abc", 0},          {"50", 50},          {" 50 gold", 50},
-        {"-50", -50},      {"+7", 7},           {"12.9", 12},        {"-12.9", -12},
-        {"1234567890", 123456789}, {"1e7", 10000000}, {"9e99", 2147483647}, {"-9e99", -2147483648},
-        {"0e999", 0},      {"５０", 0},         {"ab50", 0},         {"金50", 0},
-        {"12345678金9", 12345678}, {".5", 0},   {"-", 0},            {"1e", 1},
+        {"", 0},
+        {"abc", 0},
+        {"50", 50},
+        {" 50 gold", 50},
+        {"-50", -50},
+        {"+7", 7},
+        {"12.9", 12},
+        {"-12.9", -12},
+        {"1234567890", 123456789},
+        {"1e7", 10000000},
+        {"9e99", 2147483647},
+        {"-9e99", -2147483648},
+        {"0e999", 0},
+        {"５０", 0},
+        {"ab50", 0},
+        {"金50", 0},
+        {"12345678金9", 12345678},
+        {".5", 0},
+        {"-", 0},
+        {"1e", 1},
     };
     for (const Row& r : table) EXPECT_EQ(MerchantOffer(r.answer), r.offer) << r.answer;
 }

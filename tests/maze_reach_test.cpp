@@ -48,7 +48,8 @@ struct SameAnswer : Teller {
 bool CanFire(const EventSquare& row, int x, int y) {
     for (int d = 0; d < 4; ++d) {
         for (bool moved : {false, true}) {
-            if (maze::FindEvent(maze::EventSquares(), row.floor, x, y, d, moved) == &row) return true;
+            if (maze::FindEvent(maze::EventSquares(), row.floor, x, y, d, moved) == &row)
+                return true;
         }
     }
     return false;
@@ -199,7 +200,8 @@ std::string Broken(const GameState& s) {
     for (int i = 1; i <= kRosterSize; ++i) {
         group += s.Roster[i].Id > 0 && s.Roster[i].LocFloor == s.Floor && s.Roster[i].GroupTag == 1;
     }
-    if (s.PartyCount() < 1 || s.PartyCount() != group) return "the party is not the group on this floor";
+    if (s.PartyCount() < 1 || s.PartyCount() != group)
+        return "the party is not the group on this floor";
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* c = s.Member(p);
         if (!c) return "a party entry names no character";
@@ -231,9 +233,9 @@ struct RandomAnswer : Teller {
     void Tell(const std::string&, const std::string&) override {}
     bool AskYesNo(const std::string&, const std::string&) override { return pick() % 2 == 0; }
     std::string AskText(const std::string&, const std::string&, const std::string&) override {
-        static const char* const kAnswers[] = {"",         "abc",      "50",       "-50",
-                                               "150",      "-99999999", "99999999", "10000000",
-                                               "1e9",      "-1e9",     "竜姫",     "ひーめらす"};
+        static const char* const kAnswers[] = {"",    "abc",       "50",       "-50",
+                                               "150", "-99999999", "99999999", "10000000",
+                                               "1e9", "-1e9",      "竜姫",     "ひーめらす"};
         return kAnswers[pick() % std::size(kAnswers)];
     }
     std::optional<int> ChooseMember(const std::string&) override {

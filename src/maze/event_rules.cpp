@@ -1,7 +1,7 @@
 #include "maze/event_rules.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -160,7 +160,9 @@ int32_t MerchantOffer(const std::string& answer) {
         head += ch;
     }
     size_t i = 0;
-    const auto digit = [&](size_t at) { return at < head.size() && head[at] >= '0' && head[at] <= '9'; };
+    const auto digit = [&](size_t at) {
+        return at < head.size() && head[at] >= '0' && head[at] <= '9';
+    };
     while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
     bool negative = false;
     if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
@@ -205,8 +207,8 @@ bool GiveEventItem(GameState& s, Teller& teller, int item) {
     c->Items[place] = static_cast<int16_t>(item);
     c->ItemFlags[place] = itemflag::Unidentified;
     const ItemRecord* record = s.Item(item);
-    teller.Tell("", c->Name + "は\n" + (record ? record->UnknownName : std::string()) +
-                        "を手に入れた");
+    teller.Tell("",
+                c->Name + "は\n" + (record ? record->UnknownName : std::string()) + "を手に入れた");
     return true;
 }
 

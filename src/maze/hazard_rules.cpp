@@ -56,8 +56,8 @@ TrapResult FloorTrap(GameState& s, Random& rng, Teller& teller) {
 }
 
 bool TakeStairs(GameState& s, Teller& teller, int floor, bool up, int x, int y) {
-    const bool yes = teller.AskYesNo("", up ? "上る階段がある\n上がりますか？"
-                                            : "下る階段がある\n下がりますか？");
+    const bool yes = teller.AskYesNo(
+        "", up ? "上る階段がある\n上がりますか？" : "下る階段がある\n下がりますか？");
     if (!yes) return false;
     s.Floor = static_cast<int16_t>(floor);
     LoadFloor(s);
@@ -75,7 +75,9 @@ void ChuteParty(GameState& s, Teller& teller, int floor, int x, int y) {
     MoveParty(s, floor, x, y);
 }
 
-void SpinParty(GameState& s, int facing) { s.Facing = static_cast<int16_t>(((facing % 4) + 4) % 4); }
+void SpinParty(GameState& s, int facing) {
+    s.Facing = static_cast<int16_t>(((facing % 4) + 4) % 4);
+}
 
 void SpinPartyAtRandom(GameState& s, Random& rng, int outcomes) {
     const int n = outcomes < 1 ? 1 : (outcomes > 4 ? 4 : outcomes);

@@ -22,7 +22,8 @@ namespace zar::testing {
 // Both data files of the shipped world (build/world), as a new game holds them.
 struct ShippedWorld {
     ShippedWorld() {
-        const std::filesystem::path dir = std::filesystem::path(ZAR_GAME_PROGRAM).parent_path() / "world";
+        const std::filesystem::path dir =
+            std::filesystem::path(ZAR_GAME_PROGRAM).parent_path() / "world";
         loaded = DecodeZar1(ReadBytes(dir / kPlayerFileName), *state).complete &&
                  DecodeZar2(ReadBytes(dir / kWorldFileName), *state).complete;
     }
