@@ -10,6 +10,7 @@
 
 #include "core/data_files.h"
 #include "core/party.h"
+#include "core/random.h"
 #include "maze/maze_screen.h"
 #include "music/music.h"
 #include "screens/party_table.h"
@@ -115,6 +116,23 @@ TEST(MazeEventsScreen, ANewFloorPlaysItsMusicAndIsSaved) {
         EXPECT_TRUE(b.f.media.commands().empty());
         EXPECT_FALSE(std::filesystem::exists(b.f.temp / "game" / kPlayerFileName));
     }
+}
+
+// A guardian of the last floor met with its key: the key is spent and the
+// fight's own key handed to the encounter start with the guardians' music,
+// instead of the random encounter draw.
+TEST(MazeEventsScreen, AFixedFightIsHandedToTheEncounterStart) {
+    Shipped b("key Enter\nkey Enter\nkey Enter");
+    b.Down(11, 17, 1, facing::South);
+    b.s.Roster[1].Items[2] = 175;
+    std::vector<int> fights;
+    b.maze.startEncounter = [&](int key) { fights.push_back(key); };
+    Random mirror(b.f.game.rng());
+    b.maze.Toward();
+    EXPECT_EQ(fights, std::vector<int>{106});
+    EXPECT_EQ(b.s.BattleMusic, 14);
+    EXPECT_EQ(b.s.Roster[1].Items[2], 0);
+    EXPECT_EQ(b.f.game.rng().Rnd(), mirror.Rnd());  // no encounter draw
 }
 
 // A trap that leaves nobody standing is the end of the party, as poison's
