@@ -1,8 +1,8 @@
 // Fights played by the real program headless on the shipped world, with the
 // party of tests/data/combat_party.txt and the seeded scripts of
 // tests/data/combat_fights: a win with spells both ways, monsters striking
-// first, an escape, a friendly parting, and a party wiped out whose bodies
-// are found again.
+// first, an escape, a friendly parting, a party wiped out whose bodies are
+// found again, and the guard of floor 2 met through the event script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,6 +186,46 @@ TEST(CombatProgram, AWipedOutPartyIsFoundAgain) {
     }
     EXPECT_EQ(s.Roster[1].GroupTag, s.Roster[4].GroupTag);
     EXPECT_NE(s.Roster[2].GroupTag, s.Roster[4].GroupTag);
+}
+
+// The guard of floor 2 (fixed fight 200), met by a party taken up again beside
+// the lair: the lair's texts and question come first, then the fight with the
+// guard and his men; アルフ falls, ベラ and ミラ win and share the rewards.
+TEST(CombatProgram, TheGuardOfTheSecondFloor) {
+    FightGame f([](GameState& s) {
+        for (int i = 1; i <= 3; ++i) {
+            s.Roster[i].LocFloor = 2;
+            s.Roster[i].LocX = 9;
+            s.Roster[i].LocY = 8;
+            s.Roster[i].GroupTag = 1;
+        }
+    });
+    ASSERT_EQ(f.Play("guard.txt"), 0);
+    ASSERT_GE(f.g.told.size(), 8u);
+    EXPECT_EQ(Lines(f.g.told.begin(), f.g.told.begin() + 6),
+              (Lines{"message:床に骨や壊れた武具が散らばっている",
+                     "message:壁に荒々しい字で書いてある\n『ゴズ様のなわばり　通行料は命』",
+                     "message:奥の暗がりから、\nいびきのような音が聞こえてくる・・・",
+                     "message:何者かが、\nこのあたりをねぐらにしているようだ",
+                     "question:探しますか？", "message:モンスターが現れた"}));
+    EXPECT_TRUE(f.Told("アルフの攻撃！！\n番人ゴズに ダメージをあたえられない！"));
+    EXPECT_TRUE(f.Told("アルフは\n死んだ・・・"));
+    EXPECT_EQ(Lines(f.g.told.end() - 2, f.g.told.end()),
+              (Lines{"message:モンスターを倒した\n経験値３２５０ＥＸＰ獲得",
+                     "message:パーティーはそれぞれ\n１６２０Ｇ手に入れた"}));
+    const GameState& s = f.Saved();
+    EXPECT_EQ(s.Roster[1].Status, status::Dead);
+    EXPECT_EQ(s.Roster[1].Exp, 0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.Roster[i].LocFloor, 2) << i;
+        EXPECT_EQ(s.Roster[i].LocX, 9) << i;
+        EXPECT_EQ(s.Roster[i].LocY, 9) << i;
+    }
+    for (int i : {2, 3}) {
+        EXPECT_EQ(s.Roster[i].Exp, 3250) << i;
+        EXPECT_EQ(s.Roster[i].Gold, 1620) << i;
+        EXPECT_GT(s.Roster[i].HP, 0) << i;
+    }
 }
 
 }  // namespace
