@@ -423,8 +423,9 @@ TEST(CharacterSheet, GatheringGoldDroppingAndUsing) {
     EXPECT_EQ(c.f.ui.transcript().back().title, "捨てる");
     EXPECT_EQ(c.f.ui.transcript().back().text, "アイテムを持ってません");
 
-    // Dropping tells what went; an item carrying a spell does nothing while no
-    // spell routine is there, and tells the routine its spell once it is.
+    // Dropping tells what went; an item carrying a spell not cast in camp
+    // gets "なに？", and another routine set in place of the sheet's own gets
+    // the item's spell.
     b.Items[0] = kArmour;
     b.Items[1] = kFighterStaff;
     b.ItemFlags[1] = itemflag::Unidentified;
@@ -439,7 +440,7 @@ TEST(CharacterSheet, GatheringGoldDroppingAndUsing) {
     c.Do("key Esc");
     c.Do("key U");
     c.Do("key Enter");
-    EXPECT_EQ(c.Told().back(), "しかし何もおこらなかった");
+    EXPECT_EQ(c.Told().back(), "なに？");
     std::string cast;
     c.sheet.SetSpellCaster([&](const std::string& name, bool fromPoints) {
         cast = name + (fromPoints ? " points" : " item");

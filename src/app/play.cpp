@@ -9,6 +9,7 @@
 #include "combat/combat_screen.h"
 #include "core/game.h"
 #include "dialogs/dialogs.h"
+#include "maze/chest_screen.h"
 #include "maze/maze_screen.h"
 #include "music/music.h"
 #include "screens/context.h"
@@ -111,6 +112,8 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     CombatScreen combat(ctx, maze);
     fightWindow = &maze;
     fighting = &combat;
+    // Chests after a won fight, on the maze window.
+    ChestScreen chest(ctx, maze);
     castle.edgeOfTown().enterMaze = [&maze] { maze.Enter(); };
     castle.edgeOfTown().mazeShowing = [&maze] { return maze.Showing(); };
     ctx.openRosterScreen = [&ctx, &maze] {

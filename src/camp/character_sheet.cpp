@@ -120,7 +120,12 @@ CharacterSheet::CharacterSheet(GameContext& ctx)
       fraCur_(window_.Add<ui::Frame>("fraCur")),
       lblWiz_{},
       lblCur_{},
-      tmr_(window_.Add<ui::Timer>("tmr")) {
+      tmr_(window_.Add<ui::Timer>("tmr")),
+      fraMove_(window_.Add<ui::Frame>("fraMove")),
+      txtXMove_(window_.Add<ui::TextBox>("txtXMove", &fraMove_)),
+      txtYMove_(window_.Add<ui::TextBox>("txtYMove", &fraMove_)),
+      txtZMove_(window_.Add<ui::TextBox>("txtZMove", &fraMove_)),
+      castSpell_([this](const std::string& name, bool fromPoints) { CastSpell(name, fromPoints); }) {
     for (int level = 1; level <= kBookLevels; ++level) {
         for (int slot = 1; slot <= kBookSlots; ++slot) {
             const std::string number = std::to_string(level * 10 + slot);
@@ -130,6 +135,7 @@ CharacterSheet::CharacterSheet(GameContext& ctx)
         }
     }
     Layout();
+    SetUpTeleportPanel();
 
     fraWiz_.SetCaption("&Ｗ)ｉｚａｒｄ");
     fraCur_.SetCaption("&Ｃ)ｌｅｒｉｃ");
@@ -170,7 +176,9 @@ CharacterSheet::CharacterSheet(GameContext& ctx)
         // The close box backs out of whatever is going on, as Esc does;
         // equipping cannot be left half done.
         cancel = true;
-        if (bookShown_) {
+        if (Teleporting()) {
+            CancelTeleport();
+        } else if (bookShown_) {
             HideSpellBook();
         } else if (action_ != ItemAction::None) {
             EndChoosing();
@@ -289,6 +297,7 @@ void CharacterSheet::Refresh() {
     fraMain_.SetVisible(true);
     fraTitle_.SetVisible(false);
     fraEQ_.SetVisible(false);
+    fraMove_.SetVisible(false);
     lstEQ_.Clear();
     fraItem_.SetEnabled(false);
     fraCommand_.SetEnabled(true);
@@ -525,12 +534,11 @@ void CharacterSheet::CastFromPoints() {
         ctx_.dialogs.AskText("呪文を唱える", "呪文を入力して下さい", lastSpell_);
     if (name.empty()) return;
     lastSpell_ = name;
-    // FIXME: spells outside combat come with the spell routine, set through
-    // SetSpellCaster; until then nothing is cast.
     if (!castSpell_) return;
     castSpell_(name, true);
     ctx_.game.Save();
-    if (!window_.visible() || Character() == nullptr) return;  // the spell closed the sheet
+    // The spell closed the sheet, or the teleport panel has the keys.
+    if (!window_.visible() || Character() == nullptr || Teleporting()) return;
     DrawSheet();
     fraCommand_.SetEnabled(true);
     FocusCommands();

@@ -34,10 +34,13 @@ public:
     // (mode 3); until the maze screen sets it they do nothing there.
     void SetMazePartyGrid(ui::Grid* grid) { mazePartyGrid_ = grid; }
 
-    // Casting a spell by name outside combat: from the caster's points
-    // ("S)呪文を唱える", fromPoints true) or through an item ("U)使う", false,
-    // with SheetItem set). Until it is set, "S)呪文を唱える" only asks for the
-    // name and an item's spell does nothing ("しかし何もおこらなかった").
+    // CastSpell: casting a spell by name outside combat for SheetCharacter,
+    // from the caster's points ("S)呪文を唱える", fromPoints true) or through an
+    // item ("U)使う", false, with SheetItem set). The return and the teleport
+    // close the sheet; the maze then checks where the party landed.
+    void CastSpell(const std::string& name, bool fromPoints);
+
+    // Another routine in place of CastSpell (tests).
     using SpellCaster = std::function<void(const std::string& name, bool fromPoints)>;
     void SetSpellCaster(SpellCaster caster) { castSpell_ = std::move(caster); }
 
@@ -85,6 +88,15 @@ private:
     void GatherPartyGold();
     void Tell(const std::string& title, const std::string& text);
 
+    // Spells outside combat (sheet_spells.cpp).
+    void SetUpTeleportPanel();
+    void Locate(int caster);
+    void OpenTeleportPanel();
+    void TeleportKeyPress(ui::CharEvent& e);
+    void Teleport();
+    void CancelTeleport();
+    bool Teleporting() const;
+
     // Equipping (sheet_equip.cpp).
     void BeginEquipping();
     void OfferStep();
@@ -125,6 +137,10 @@ private:
     std::array<ui::Label*, 21> lblWiz_;  // level 1..7, slot 1..3: index (level - 1) * 3 + slot - 1
     std::array<ui::Label*, 21> lblCur_;
     ui::Timer& tmr_;
+    ui::Frame& fraMove_;  // the teleport panel "転移魔法"
+    ui::TextBox& txtXMove_;
+    ui::TextBox& txtYMove_;
+    ui::TextBox& txtZMove_;
 
     ui::Grid* mazePartyGrid_ = nullptr;
     SpellCaster castSpell_;

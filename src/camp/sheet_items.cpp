@@ -184,8 +184,8 @@ void CharacterSheet::DropItem(int place) {
     }
 }
 
-// The item's spell is cast through the spell routine; an item without a spell,
-// or any item while spells outside combat are not there, does nothing.
+// The item's spell is cast through the spell routine; an item whose spell
+// matches no spell does nothing.
 void CharacterSheet::UseItem(int place) {
     CharacterRecord* c = Character();
     if (c == nullptr || place < 0 || place >= kItemPlaces) return;
@@ -193,14 +193,21 @@ void CharacterSheet::UseItem(int place) {
     s.SheetItem = shownItems_[place];  // the item listed at that place
     const ItemRecord* item = s.Item(s.SheetItem);
     const SpellRecord* spell = item != nullptr ? ItemSpell(s, *item) : nullptr;
-    // FIXME: item spells need the spell routine (SetSpellCaster).
     if (spell != nullptr && castSpell_) {
         castSpell_(spell->Name, false);
         ctx_.game.Save();
     } else {
         Tell("", "しかし何もおこらなかった");
     }
-    if (!window_.visible() || Character() == nullptr) return;  // the spell closed the sheet
+    // The spell closed the sheet, or the teleport panel has the keys.
+    if (!window_.visible() || Character() == nullptr) return;
+    if (Teleporting()) {
+        action_ = ItemAction::None;
+        fraItem_.SetEnabled(false);
+        fraTitle_.SetVisible(false);
+        FillItems();
+        return;
+    }
     EndChoosing();
     FillItems();
     DrawSheet();

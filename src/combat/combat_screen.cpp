@@ -7,6 +7,7 @@
 #include "core/rules.h"
 #include "core/text_format.h"
 #include "dialogs/dialogs.h"
+#include "maze/chest_rules.h"
 #include "music/music.h"
 #include "screens/party_table.h"
 #include "ui/keys.h"
@@ -537,7 +538,7 @@ void CombatScreen::Won() {
     HideFightFrames();
     maze_.window().SetFocus(nullptr);
     if (chest && maze_.startChest) {
-        maze_.StartChest();
+        maze_.StartChest(ChestLevelFor(fight_.LevelSum, fight_.FoesKilled));
         return;
     }
     ctx_.music.PlayScene(s.MazeMusic);

@@ -469,8 +469,8 @@ void MazeScreen::StartEncounter(int key) {
     if (startEncounter) startEncounter(key);
 }
 
-void MazeScreen::StartChest() {
-    if (startChest) startChest();
+void MazeScreen::StartChest(int chestLevel) {
+    if (startChest) startChest(chestLevel);
 }
 
 void MazeScreen::ShowMoveMark(bool up, bool vertical) {

@@ -64,8 +64,9 @@ public:
     std::function<int(bool moved)> mazeEvent;
     // Starts a fight: the key of a fixed fight, 0 for a random encounter.
     std::function<void(int key)> startEncounter;
-    // Opens the chest frame (MazePhase 3) after a won fight.
-    std::function<void()> startChest;
+    // Opens the chest frame (MazePhase 3) after a won fight, for a chest of
+    // that level.
+    std::function<void(int chestLevel)> startChest;
 
     int MazeEvent(bool moved);
     // The maze's event script for the party's square, with what follows it in
@@ -75,7 +76,16 @@ public:
     // castle. Returns a fixed fight's key (its battle music set), or 0.
     int PlayMazeEvent(bool moved);
     void StartEncounter(int key);
-    void StartChest();
+    void StartChest(int chestLevel);
+
+    // The chest's frame, for the chest's own screen side.
+    struct ChestFrames {
+        ui::Frame& fraTreasure;
+        ui::ListBox& lstTreasure;
+        ui::Label& lblTreasure;
+        ui::Timer& tmrTreasure;
+    };
+    ChestFrames chestFrames() { return {fraTreasure_, lstTreasure_, lblTreasure_, tmrTreasure_}; }
 
     // The bodies of a party out of action stay where it fell; the town comes back.
     void ReturnDead();
