@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "camp/character_sheet.h"
+#include "camp/roster_screen.h"
 #include "core/data_files.h"
 #include "core/party.h"
 #include "maze/maze_screen.h"
@@ -35,6 +36,7 @@ struct Below {
         maze.SetTownWindow(&town);
         sheet.SetMazePartyGrid(&maze.partyGrid());
         f.ctx.openCharacterSheet = [this] { sheet.Show(); };
+        f.ctx.openRosterScreen = [this] { return OpenRosterScreen(f.ctx); };
         town.Show();
         // Every trap record a surprise box named "BOX"; one sword to find.
         for (int i = 0; i < kChestTrapCount; ++i) {
@@ -269,6 +271,32 @@ TEST(ChestScreen, CampSpellsAndTheTeleportPanel) {
     EXPECT_FALSE(b.maze.Showing());
     EXPECT_EQ(b.s.Roster[1].Id, 0);  // lost in the rock
     EXPECT_EQ(b.s.Roster[2].Id, 0);
+}
+
+// The locate spell over the roster screen: the pick's place is told, backing
+// out is "おおっと！" even after an earlier pick, and the sheet stays the
+// caster's, in camp.
+TEST(ChestScreen, LocateOverTheRosterScreen) {
+    Below b(
+        "key S\ntext sarches\nkey Enter\nkey Down\nkey Down\nkey Enter\nkey Enter\n"
+        "key S\nkey Enter\nkey Esc\nkey Enter\n"
+        "key L");
+    b.Down(2);
+    b.s.SpellTable[1] = {1, school::Cleric, 3, 1, "SARCHES", 8, 0, 0, spellusage::Camp};
+    CharacterRecord& alf = b.s.Roster[1];
+    *alf.KnownSpellRef(school::Cleric, 3, 1) = 1;
+    *alf.SpellPointsRef(school::Cleric, 3) = 2;
+    CharacterRecord& kai = b.Add(3, "カイ");
+    kai.LocFloor = 4;
+    kai.LocX = 2;
+    kai.LocY = 17;
+    kai.GroupTag = 7;
+    b.Feed("key 1");
+    EXPECT_EQ(b.Told(), (Lines{"input:呪文を入力して下さい", "message:カイは現在\n城から東に　２南に１７\n地下４階にいます",
+                               "input:呪文を入力して下さい", "message:おおっと！"}));
+    EXPECT_EQ(b.s.ScreenMode, 3);
+    EXPECT_EQ(b.s.SheetCharacter, 1);
+    EXPECT_EQ(alf.SpellPointsAt(school::Cleric, 3), 0);
 }
 
 }  // namespace

@@ -19,11 +19,14 @@ bool TeleportKey(char32_t ch) { return (ch >= U'0' && ch <= U'9') || ch == U'-';
 
 }  // namespace
 
-// Three fields, east, south and down, each with its caption; all "0" at first.
+// Three fields, east, south and down, each with its caption; all "0" at
+// first. Laid out over the title panel's place (after the sheet's layout).
 void CharacterSheet::SetUpTeleportPanel() {
     fraMove_.SetCaption("転移魔法");
     fraMove_.SetVisible(false);
-    fraMove_.Move(7320, 4140, 3000, 2700);
+    // Where the title panel lies, beside the commands.
+    fraMove_.Move(fraTitle_.geometry());
+    const int width = fraTitle_.geometry().width;
     struct Field {
         ui::TextBox& box;
         const char* name;
@@ -37,7 +40,7 @@ void CharacterSheet::SetUpTeleportPanel() {
         ui::Label& label = window_.Add<ui::Label>(f.name, &fraMove_);
         label.SetCaption(f.caption);
         label.Move(240, top + 30, 1080, 330);
-        f.box.Move(1320, top, 1560, 390);
+        f.box.Move(1320, top, width - 1320 - 240, 390);
         f.box.SetText("0");
         f.box.SetMaxBytes(6);
         f.box.SetAlignment(ui::Align::Right);
