@@ -537,9 +537,9 @@ void CharacterSheet::CastFromPoints() {
     if (!castSpell_) return;
     castSpell_(name, true);
     ctx_.game.Save();
-    // The spell closed the sheet, or the teleport panel has the keys.
-    if (!window_.visible() || Character() == nullptr || Teleporting()) return;
+    if (!window_.visible() || Character() == nullptr) return;  // the spell closed the sheet
     DrawSheet();
+    if (Teleporting()) return;  // the teleport panel has the keys
     fraCommand_.SetEnabled(true);
     FocusCommands();
 }

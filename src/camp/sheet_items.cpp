@@ -206,6 +206,7 @@ void CharacterSheet::UseItem(int place) {
         fraItem_.SetEnabled(false);
         fraTitle_.SetVisible(false);
         FillItems();
+        DrawSheet();
         return;
     }
     EndChoosing();
