@@ -55,11 +55,12 @@ TEST(CampProgram, HealTellThePlaceAndReturnToTheEntrance) {
                      "key S\ntext ＢＡＤＩ\nkey Enter\nkey Enter\n"
                      "key S\ntext ｍｉｌｗａ\nkey Enter\nkey Enter\n"),
               0);
-    EXPECT_EQ(g.told,
-              (Lines{"input:呪文を入力して下さい", "choice:誰に？",
-                     "message:アルフは\n５ポイント回復した\n9/12", "input:呪文を入力して下さい",
-                     "message:パーティーは現在　南を向いています\n城から東に　０南に１\n地下１階にいます",
-                     "input:呪文を入力して下さい", "message:唱えた"}));
+    EXPECT_EQ(
+        g.told,
+        (Lines{"input:呪文を入力して下さい", "choice:誰に？",
+               "message:アルフは\n５ポイント回復した\n9/12", "input:呪文を入力して下さい",
+               "message:パーティーは現在　南を向いています\n城から東に　０南に１\n地下１階にいます",
+               "input:呪文を入力して下さい", "message:唱えた"}));
     auto saved = std::make_unique<GameState>();
     ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), *saved).complete);
     const CharacterRecord& alf = saved->Roster[1];

@@ -41,8 +41,22 @@ struct Answers : Teller {
 
 // Spell numbers of the test's spell table.
 enum Spell {
-    kPosition = 1, kArmour2, kArmour5, kLevitate, kHeal, kLocate, kCureParalysis, kIdentify,
-    kCurePoison, kRaise, kReturn, kFullCure, kResurrect, kTeleport, kCombatOnly, kNothing,
+    kPosition = 1,
+    kArmour2,
+    kArmour5,
+    kLevitate,
+    kHeal,
+    kLocate,
+    kCureParalysis,
+    kIdentify,
+    kCurePoison,
+    kRaise,
+    kReturn,
+    kFullCure,
+    kResurrect,
+    kTeleport,
+    kCombatOnly,
+    kNothing,
 };
 
 // アルフ (a caster who knows every spell, one point of each level) and ベラ, in
@@ -54,19 +68,23 @@ struct Camp {
             int effect, n, s, a;
             int16_t usage = spellusage::Camp;
         } const defs[] = {
-            {"MAPKIT", 3, 0, 0, 0},   {"MAC", 5, 2, 0, 0},      {"RESMETAL", 5, 5, 0, 0},
-            {"DAMDO", 6, 0, 0, 0},    {"BRES", 7, 0, 0, 3},     {"SARCHES", 8, 0, 0, 0},
-            {"PARABRES", 10, 0, 0, 0}, {"IDENT", 11, 0, 0, 0},  {"POISORES", 12, 0, 0, 0},
-            {"DABRES", 13, 0, 0, 0},  {"DALNIFOLTO", 14, 0, 0, 0}, {"CELEBRES", 15, 0, 0, 0},
-            {"ADEOSU", 16, 0, 0, 0},  {"MORVATH", 17, 0, 0, 0}, {"GLAY", 2, 1, 8, 0, 1},
+            {"MAPKIT", 3, 0, 0, 0},    {"MAC", 5, 2, 0, 0},         {"RESMETAL", 5, 5, 0, 0},
+            {"DAMDO", 6, 0, 0, 0},     {"BRES", 7, 0, 0, 3},        {"SARCHES", 8, 0, 0, 0},
+            {"PARABRES", 10, 0, 0, 0}, {"IDENT", 11, 0, 0, 0},      {"POISORES", 12, 0, 0, 0},
+            {"DABRES", 13, 0, 0, 0},   {"DALNIFOLTO", 14, 0, 0, 0}, {"CELEBRES", 15, 0, 0, 0},
+            {"ADEOSU", 16, 0, 0, 0},   {"MORVATH", 17, 0, 0, 0},    {"GLAY", 2, 1, 8, 0, 1},
             {"FELS", 9, 0, 0, 0},
         };
         int n = 0;
         for (const Def& d : defs) {
             ++n;
             SpellRecord& r = s->SpellTable[n];
-            r = {static_cast<int16_t>(n), static_cast<int16_t>(n % 2), static_cast<int16_t>(n % 7 + 1),
-                 static_cast<int16_t>(n % 3 + 1), d.name, static_cast<int16_t>(d.effect)};
+            r = {static_cast<int16_t>(n),
+                 static_cast<int16_t>(n % 2),
+                 static_cast<int16_t>(n % 7 + 1),
+                 static_cast<int16_t>(n % 3 + 1),
+                 d.name,
+                 static_cast<int16_t>(d.effect)};
             r.Usage = d.usage;
             r.AmountN = static_cast<int16_t>(d.n);
             r.AmountS = static_cast<int16_t>(d.s);
@@ -92,7 +110,8 @@ struct Camp {
             *s->Roster[1].KnownSpellRef(r.School, r.SpellLevel, r.Slot) = 1;
         }
         for (int school : {0, 1}) {
-            for (int level = 1; level <= 7; ++level) *s->Roster[1].SpellPointsRef(school, level) = 1;
+            for (int level = 1; level <= 7; ++level)
+                *s->Roster[1].SpellPointsRef(school, level) = 1;
         }
         s->Floor = 2;
         s->CurrentGroup = 1;
@@ -171,8 +190,9 @@ TEST(CampSpellRules, ItemsCastAndMayBreak) {
 TEST(CampSpellRules, PositionLevitationAndIdentification) {
     Camp c;
     EXPECT_EQ(c.Cast("mapkit"), CampCast::Done);
-    EXPECT_EQ(c.teller.told, Lines{"現在位置:パーティーは現在　東を向いています\n城から東に　１８南に０\n"
-                                   "地下２階にいます"});
+    EXPECT_EQ(c.teller.told,
+              Lines{"現在位置:パーティーは現在　東を向いています\n城から東に　１８南に０\n"
+                    "地下２階にいます"});
     c.teller.told.clear();
     c.Cast("damdo");
     c.Cast("ident");
@@ -192,7 +212,8 @@ TEST(CampSpellRules, PartyArmour) {
     EXPECT_EQ(c.s->PartyEffects, effect::ArmourBy2);
     EXPECT_EQ(c[1].AC, 8);
     EXPECT_EQ(c[2].AC, 8);
-    *c[1].SpellPointsRef(c.s->SpellTable[kArmour2].School, c.s->SpellTable[kArmour2].SpellLevel) = 1;
+    *c[1].SpellPointsRef(c.s->SpellTable[kArmour2].School, c.s->SpellTable[kArmour2].SpellLevel) =
+        1;
     c.Cast("mac");
     c.Cast("resmetal");
     EXPECT_EQ(c[2].AC, 5);
@@ -216,7 +237,7 @@ TEST(CampSpellRules, HealingAndCures) {
     EXPECT_EQ(c[2].HP, 8);
     c.s->SpellTable[kHeal].AmountA = 15;  // 5 + 15 reaches 20
     c[2].HP = 5;
-    for (int level = 1; level <= 7; ++level) *c[1].SpellPointsRef(1, level) = 1, *c[1].SpellPointsRef(0, level) = 1;
+    c[1].SpellPoints.fill(1);
     c.teller.members = {2};
     c.teller.told.clear();
     c.Cast("bres");
@@ -224,7 +245,7 @@ TEST(CampSpellRules, HealingAndCures) {
     EXPECT_EQ(c[2].HP, 20);
     c[2].Status = status::Dead;
     c[2].HP = 0;
-    for (int level = 1; level <= 7; ++level) *c[1].SpellPointsRef(1, level) = 1, *c[1].SpellPointsRef(0, level) = 1;
+    c[1].SpellPoints.fill(1);
     c.teller.members = {2};
     c.Cast("bres");
     EXPECT_EQ(c.teller.told.back(), "効果がなかった");
@@ -315,7 +336,8 @@ TEST(CampSpellRules, RaisingAndResurrection) {
     lost.teller.members = {2, 2};
     lost.Cast("dabres");
     lost.Cast("adeosu");
-    EXPECT_EQ(lost.teller.told, (Lines{"choose:誰に？", "効果がなかった", "choose:誰に？", "効果がなかった"}));
+    EXPECT_EQ(lost.teller.told,
+              (Lines{"choose:誰に？", "効果がなかった", "choose:誰に？", "効果がなかった"}));
     EXPECT_EQ(lost[2].Status, status::Lost | status::Ashes);
     EXPECT_EQ(lost[2].Name, "ベラ");
 }
@@ -360,8 +382,9 @@ TEST(CampSpellRules, Locate) {
     LocateReport(*c.s, c.teller, 6);
     LocateReport(*c.s, c.teller, 0);
     LocateReport(*c.s, c.teller, 51);
-    EXPECT_EQ(c.teller.told, (Lines{"現在位置:カイは現在\n城から東に　３南に１２\n地下４階にいます",
-                                    "現在位置:ドナは現在\n城内にいます", "おおっと！", "おおっと！"}));
+    EXPECT_EQ(c.teller.told,
+              (Lines{"現在位置:カイは現在\n城から東に　３南に１２\n地下４階にいます",
+                     "現在位置:ドナは現在\n城内にいます", "おおっと！", "おおっと！"}));
 }
 
 // The teleport: x and y wrap round the floor, an offset of 100 as well; a

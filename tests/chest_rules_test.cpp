@@ -75,7 +75,8 @@ TEST(ChestRules, ChestLevelIsTheAverageSlainLevelPlusOneAtMost26) {
 // The chest's trap is one of records 1..14, never the blank 0 or 15.
 TEST(ChestRules, TheTrapIsDrawnFromRecordsOneToFourteen) {
     auto s = std::make_unique<GameState>();
-    for (int i = 0; i < kChestTrapCount; ++i) s->ChestTrapTable[i].TrapEffect = static_cast<int16_t>(i);
+    for (int i = 0; i < kChestTrapCount; ++i)
+        s->ChestTrapTable[i].TrapEffect = static_cast<int16_t>(i);
     Random rng(3);
     std::vector<int> seen(kChestTrapCount, 0);
     for (int i = 0; i < 3000; ++i) ++seen[NewChest(*s, rng, 5).ChestTrap.TrapEffect];
@@ -89,16 +90,17 @@ TEST(ChestRules, TheTrapIsDrawnFromRecordsOneToFourteen) {
 // they do. The trap sometimes goes off instead (1 in 100, 50, 10).
 TEST(ChestRules, InspectionByClassAtTheAgilityBounds) {
     auto s = std::make_unique<GameState>();
-    for (int i = 0; i < kChestTrapCount; ++i) s->ChestTrapTable[i].TrapName = "偽" + std::to_string(i);
+    for (int i = 0; i < kChestTrapCount; ++i)
+        s->ChestTrapTable[i].TrapName = "偽" + std::to_string(i);
     Chest chest;
     chest.ChestTrap.TrapName = "本物";
     struct Row {
         int16_t cls, agility;
-        bool trueName;        // the true name is ever shown
+        bool trueName;             // the true name is ever shown
         int sprungMin, sprungMax;  // of 3000 tries
     } const table[] = {
-        {cls::Thief, 1, false, 10, 60},   {cls::Thief, 2, true, 0, 40},
-        {cls::Ninja, 2, false, 30, 100},  {cls::Ninja, 3, true, 10, 70},
+        {cls::Thief, 1, false, 10, 60},      {cls::Thief, 2, true, 0, 40},
+        {cls::Ninja, 2, false, 30, 100},     {cls::Ninja, 3, true, 10, 70},
         {cls::Fighter, 16, false, 220, 380}, {cls::Fighter, 17, true, 200, 360},
     };
     for (const Row& r : table) {
@@ -234,7 +236,8 @@ TEST(ChestRules, EveryTrapWithItsTexts) {
         Random mirror(seed);
         const bool dodge = RollDice(mirror, 1, 18, 0) > 9;
         lucky.Spring(3);
-        EXPECT_EQ(lucky.teller.told.back(), dodge ? "アルフは\n罠を回避した" : "アルフは\n毒に犯された");
+        EXPECT_EQ(lucky.teller.told.back(),
+                  dodge ? "アルフは\n罠を回避した" : "アルフは\n毒に犯された");
         EXPECT_EQ(lucky[1].Status, dodge ? 0 : status::Poisoned);
         avoided += dodge;
     }
@@ -247,13 +250,15 @@ TEST(ChestRules, ArrowAndMissileNeverKill) {
     Party one;
     for (int i = 1; i <= 3; ++i) one[i].HP = 1;
     one.Spring(1);
-    EXPECT_EQ(one.teller.told, (Lines{"罠に引っ掛かった", "おっと！ 矢が飛んできた", "アルフは\nダメージを受けた"}));
+    EXPECT_EQ(one.teller.told,
+              (Lines{"罠に引っ掛かった", "おっと！ 矢が飛んできた", "アルフは\nダメージを受けた"}));
     EXPECT_EQ(one[1].HP, 1);
     one.teller.told.clear();
     one.Spring(4);
-    EXPECT_EQ(one.teller.told,
-              (Lines{"罠に引っ掛かった", "うわ！ マジックミサイル", "アルフは\n０のダメージを受けた",
-                     "ベラは\n０のダメージを受けた", "カイは\n０のダメージを受けた"}));
+    EXPECT_EQ(
+        one.teller.told,
+        (Lines{"罠に引っ掛かった", "うわ！ マジックミサイル", "アルフは\n０のダメージを受けた",
+               "ベラは\n０のダメージを受けた", "カイは\n０のダメージを受けた"}));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(one[i].HP, 1);
     for (uint64_t seed = 1; seed < 300; ++seed) {
         Party p(3, seed);
@@ -371,9 +376,9 @@ TEST(ChestRules, TheTeleporterNeverLandsInRock) {
 // The end of life erases the opener. With others left the loot follows; a
 // lone opener leaves an empty party out of the maze and no loot.
 TEST(ChestRules, EndOfLife) {
-    const Lines farewell{"罠に引っ掛かった", "やっちまった・・・・　エンドオブライフ・・・・",
-                         "さようなら アルフ", "さらば\nそしてありがとう", "君の事は忘れない",
-                         "アルフは消滅した！！"};
+    const Lines farewell{"罠に引っ掛かった",  "やっちまった・・・・　エンドオブライフ・・・・",
+                         "さようなら アルフ", "さらば\nそしてありがとう",
+                         "君の事は忘れない",  "アルフは消滅した！！"};
     Party three;
     EXPECT_EQ(three.Spring(15), ChestEnd::Looted);
     EXPECT_EQ(three.teller.told, farewell);

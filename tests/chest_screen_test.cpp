@@ -193,7 +193,8 @@ TEST(ChestScreen, DisarmAndDisba) {
     ASSERT_GE(told.size(), 4u);
     EXPECT_EQ(told[1], "input:罠を入力して下さい");
     EXPECT_EQ(told[2], "input:罠を入力して下さい");
-    EXPECT_TRUE(told[3] == "message:罠を外した" || told[3] == "message:罠に引っ掛かった") << told[3];
+    EXPECT_TRUE(told[3] == "message:罠を外した" || told[3] == "message:罠に引っ掛かった")
+        << told[3];
     EXPECT_EQ(told.back(), "message:アルフは\n剣を手に入れた");
     EXPECT_EQ(b.maze.mazePhase(), mazephase::Exploring);
 }
@@ -206,11 +207,11 @@ TEST(ChestScreen, TheLoneOpenerErased) {
     for (int i = 0; i < kChestTrapCount; ++i) b.s.ChestTrapTable[i].TrapEffect = 15;
     b.maze.StartChest(1);
     b.Feed("key O\nkey 1");
-    EXPECT_EQ(b.Told(),
-              (Lines{"message:罠に引っ掛かった", "message:やっちまった・・・・　エンドオブライフ・・・・",
-                     "message:さようなら アルフ", "message:さらば\nそしてありがとう",
-                     "message:君の事は忘れない", "message:アルフは消滅した！！",
-                     "message:パーティーは全滅した"}));
+    EXPECT_EQ(b.Told(), (Lines{"message:罠に引っ掛かった",
+                               "message:やっちまった・・・・　エンドオブライフ・・・・",
+                               "message:さようなら アルフ", "message:さらば\nそしてありがとう",
+                               "message:君の事は忘れない", "message:アルフは消滅した！！",
+                               "message:パーティーは全滅した"}));
     EXPECT_FALSE(b.maze.Showing());
     EXPECT_TRUE(b.town.visible());
     EXPECT_EQ(b.s.PartySize, 0);
@@ -262,7 +263,8 @@ TEST(ChestScreen, CampSpellsAndTheTeleportPanel) {
     ASSERT_GE(told.size(), 9u);
     EXPECT_EQ(told[0], "input:呪文を入力して下さい");
     EXPECT_EQ(told[1], "message:なに？");
-    EXPECT_EQ(told[3], "message:パーティーは現在　北を向いています\n城から東に　５南に５\n地下１階にいます");
+    EXPECT_EQ(told[3],
+              "message:パーティーは現在　北を向いています\n城から東に　５南に５\n地下１階にいます");
     EXPECT_EQ(told[4], "choice:誰に？");
     EXPECT_EQ(told[5], "message:ベラは\n４ポイント回復した\n7/10");
     EXPECT_EQ(told[7], "message:おおっと！");
@@ -292,7 +294,8 @@ TEST(ChestScreen, LocateOverTheRosterScreen) {
     kai.LocY = 17;
     kai.GroupTag = 7;
     b.Feed("key 1");
-    EXPECT_EQ(b.Told(), (Lines{"input:呪文を入力して下さい", "message:カイは現在\n城から東に　２南に１７\n地下４階にいます",
+    EXPECT_EQ(b.Told(), (Lines{"input:呪文を入力して下さい",
+                               "message:カイは現在\n城から東に　２南に１７\n地下４階にいます",
                                "input:呪文を入力して下さい", "message:おおっと！"}));
     EXPECT_EQ(b.s.ScreenMode, 3);
     EXPECT_EQ(b.s.SheetCharacter, 1);

@@ -294,8 +294,10 @@ bool TeleportParty(GameState& s, Teller& teller, int dx, int dy, int dz) {
         teller.Tell("", "パーティーは元の位置に戻された\n");
         return false;
     }
-    const int x = static_cast<int>(((int64_t{s.PartyX} + dx) % kFloorSize + kFloorSize) % kFloorSize);
-    const int y = static_cast<int>(((int64_t{s.PartyY} + dy) % kFloorSize + kFloorSize) % kFloorSize);
+    const int x =
+        static_cast<int>(((int64_t{s.PartyX} + dx) % kFloorSize + kFloorSize) % kFloorSize);
+    const int y =
+        static_cast<int>(((int64_t{s.PartyY} + dy) % kFloorSize + kFloorSize) % kFloorSize);
     for (int p = 1; p <= s.PartyCount(); ++p) {
         if (CharacterRecord* c = s.Member(p)) {
             c->LocFloor = SaturateInteger(z);

@@ -35,8 +35,8 @@ int SpellNumberNamed(const GameState& state, std::string_view typed);
 // RollDice(1, 100, 0) below its UseBreakChance breaks the caster's first
 // item of that number into what it breaks into. Returns the spell's number,
 // or 0 when nothing is cast.
-int PayForSpell(GameState& state, Random& rng, Teller& teller, int caster,
-                const std::string& typed, bool fromPoints);
+int PayForSpell(GameState& state, Random& rng, Teller& teller, int caster, const std::string& typed,
+                bool fromPoints);
 
 // What a camp effect leaves the sheet to do.
 enum class CampCast {

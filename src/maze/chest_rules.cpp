@@ -163,8 +163,9 @@ DisarmResult DisarmChest(Random& rng, const Chest& chest, const CharacterRecord&
                          const std::string& typed) {
     if (typed.empty()) return DisarmResult::Cancelled;
     if (UpperCase(typed) != chest.ChestTrap.TrapName) return DisarmResult::Sprung;
-    const int h = RollDice(rng, 1, static_cast<int>(std::min<int64_t>(
-                                       int64_t{chest.ChestLevel} + 50, kIntegerMax)), 0);
+    const int h = RollDice(
+        rng, 1, static_cast<int>(std::min<int64_t>(int64_t{chest.ChestLevel} + 50, kIntegerMax)),
+        0);
     if (h == 1) return DisarmResult::Sprung;
     if (h < int64_t{member.Agility} + member.Level) return DisarmResult::Disarmed;
     return DisarmResult::Failed;
@@ -301,8 +302,8 @@ void ApplyTrapEffect(GameState& s, Random& rng, Teller& teller, int trapEffect, 
     }
 }
 
-ChestEnd TriggerChestTrap(GameState& s, Random& rng, Teller& teller, const Chest& chest,
-                          int opener, bool trapGoesOff) {
+ChestEnd TriggerChestTrap(GameState& s, Random& rng, Teller& teller, const Chest& chest, int opener,
+                          bool trapGoesOff) {
     if (trapGoesOff) {
         teller.Tell("", "罠に引っ掛かった");
         ApplyTrapEffect(s, rng, teller, chest.ChestTrap.TrapEffect, opener);
@@ -339,7 +340,8 @@ void HandOutLoot(GameState& s, Random& rng, Teller& teller, int32_t chestLevel) 
     bool given = false;
     for (int i = 0; i < count; ++i) {
         const int pick = RollDice(rng, 1, static_cast<int>(candidates.size()), 0);
-        ItemRecord& item = s.ItemCatalogue[candidates[std::clamp<size_t>(pick, 1, candidates.size()) - 1]];
+        ItemRecord& item =
+            s.ItemCatalogue[candidates[std::clamp<size_t>(pick, 1, candidates.size()) - 1]];
         for (int p = 1; p <= s.PartyCount(); ++p) {
             CharacterRecord* c = s.Member(p);
             if (c == nullptr) continue;
@@ -347,8 +349,8 @@ void HandOutLoot(GameState& s, Random& rng, Teller& teller, int32_t chestLevel) 
             if (empty == c->Items.end()) continue;
             const size_t place = static_cast<size_t>(empty - c->Items.begin());
             c->Items[place] = item.Id;
-            c->ItemFlags[place] = static_cast<int16_t>(
-                itemflag::Unidentified | (MayUse(item, *c) ? 0 : itemflag::Unusable));
+            c->ItemFlags[place] = static_cast<int16_t>(itemflag::Unidentified |
+                                                       (MayUse(item, *c) ? 0 : itemflag::Unusable));
             teller.Tell("", c->Name + "は\n" + item.UnknownName + "を手に入れた");
             item.FoundCount = SaturateInteger(int64_t{item.FoundCount} + 1);
             given = true;
