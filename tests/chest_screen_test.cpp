@@ -302,5 +302,42 @@ TEST(ChestScreen, LocateOverTheRosterScreen) {
     EXPECT_EQ(alf.SpellPointsAt(school::Cleric, 3), 0);
 }
 
+// The teleport panel's floor: one up from floor 1 is the castle's moat, where
+// the maze finds the party dead; nine down (floor 10) sends it back where it
+// stood, and the sheet closes either way.
+TEST(ChestScreen, TeleportToTheMoatOrTooDeep) {
+    struct Case {
+        const char* z;
+        Lines told;
+        bool inMaze;
+    } const cases[] = {
+        {"-1",
+         {"input:呪文を入力して下さい",
+          "message:パーティーは城の堀の水中に実体化した\n\n最近，泳ぎは上手くなったかい？",
+          "message:パーティーは全滅した"},
+         false},
+        {"9", {"input:呪文を入力して下さい", "message:パーティーは元の位置に戻された\n"}, true},
+    };
+    for (const Case& c : cases) {
+        Below b(std::string("key S\ntext morvath\nkey Enter\ntext ") + c.z +
+                "\nkey Enter\nkey Enter" + (c.inMaze ? "" : "\nkey Enter"));
+        b.Down(1);
+        b.s.SpellTable[1] = {1, school::Wizard, 7, 1, "MORVATH", 17, 0, 0, spellusage::Camp};
+        *b.s.Roster[1].KnownSpellRef(school::Wizard, 7, 1) = 1;
+        *b.s.Roster[1].SpellPointsRef(school::Wizard, 7) = 1;
+        b.Feed("key 1");
+        EXPECT_EQ(b.Told(), c.told) << c.z;
+        EXPECT_EQ(b.maze.Showing(), c.inMaze) << c.z;
+        EXPECT_FALSE(b.sheet.window().visible());
+        if (c.inMaze) {
+            EXPECT_EQ(b.s.Floor, 1);
+            EXPECT_EQ(b.s.PartyX, 5);
+            EXPECT_EQ(b.s.Roster[1].SpellPointsAt(school::Wizard, 7), 0);
+        } else {
+            EXPECT_EQ(b.s.Roster[1].Status, status::Dead);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zar
