@@ -4,9 +4,9 @@
 #include "camp/character_sheet.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
+#include "camp/camp_spell_rules.h"
 #include "core/item_marks.h"
 #include "core/rules.h"
 #include "core/text_format.h"
@@ -48,14 +48,6 @@ constexpr int kModeCamp = 3;
 
 // CannotAct plus afraid: keeps a sage from identifying.
 constexpr int kNoIdentifying = status::CannotAct | status::Afraid;
-
-// Armour class in effect: the better party armour effect wins.
-int32_t EffectiveAC(int32_t baseAC, int32_t partyEffects) {
-    const int64_t ac = (partyEffects & effect::ArmourBy5)   ? int64_t{baseAC} - 5
-                       : (partyEffects & effect::ArmourBy2) ? int64_t{baseAC} - 2
-                                                            : int64_t{baseAC};
-    return static_cast<int32_t>(std::max<int64_t>(ac, std::numeric_limits<int32_t>::min()));
-}
 
 // "3 / 2 / 0 / 0 / 0 / 0 / 0": the spell points of one school, levels 1..7.
 std::string SpellPointLine(const CharacterRecord& c, int school) {
@@ -311,7 +303,7 @@ void CharacterSheet::Refresh() {
 void CharacterSheet::DrawSheet() {
     CharacterRecord* c = Character();
     if (c == nullptr) return;
-    c->AC = EffectiveAC(c->BaseAC, ctx_.state().PartyEffects);
+    c->AC = ArmouredAC(c->BaseAC, ctx_.state().PartyEffects);
     window_.SetCaption(c->Name);
     fraMain_.SetCaption(c->Name);
     lblLevel_.SetCaption(std::to_string(c->Level));
