@@ -2,7 +2,8 @@
 // whose first three cleric spells are made a healing, the position report and
 // the return to the entrance: down through the hidden door, ベラ heals アルフ,
 // tells where the party stands and takes it back to the entrance, without its
-// gold; the script ends there and the party is left where it stands.
+// gold; the script ends there and the party is left where it stands. Also the
+// teleport spell cast into the moat and the sky.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,51 @@ TEST(CampProgram, HealTellThePlaceAndReturnToTheEntrance) {
         EXPECT_EQ(c->LocX, 0);
         EXPECT_EQ(c->LocY, 0);
         EXPECT_EQ(c->Gold, 0);
+    }
+}
+
+// The teleport cast in camp above the maze: one floor up is the castle's moat,
+// two the sky above it; either way the maze's landing check finds the party
+// dead, and the town takes the player back with the bodies brought home.
+TEST(CampProgram, TeleportIntoTheMoatOrTheSky) {
+    struct Case {
+        const char* floors;
+        const char* told;
+    } const cases[] = {
+        {"-1", "message:パーティーは城の堀の水中に実体化した\n\n最近，泳ぎは上手くなったかい？"},
+        {"-2", "message:パーティーは城の遥か上空に実体化し、重力に逆らうことができなかった\n\n"
+               "う～ん、空が飛べたら良かったのにねぇ～"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floors);
+        RealGame g("maze_walk");
+        ASSERT_TRUE(g.ready);
+        auto s = std::make_unique<GameState>();
+        const fs::path player = g.game / kPlayerFileName;
+        const fs::path world = g.game / kWorldFileName;
+        ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), *s).complete);
+        ASSERT_TRUE(DecodeZar2(testing::ReadBytes(world), *s).complete);
+        for (int i : {1, 2}) {
+            s->Roster[i].LocFloor = -1;
+            s->Roster[i].PartySlot = static_cast<int16_t>(i);
+        }
+        SpellRecord& teleport = s->SpellTable[1];
+        teleport.Effect = 17;
+        teleport.Usage = spellusage::Camp;
+        testing::WriteBytes(player, EncodeZar1(*s));
+        testing::WriteBytes(world, EncodeZar2(*s));
+
+        ASSERT_EQ(g.Play(std::string("key Space\nwait 500\nkey E\nkey D\nkey Enter\n"
+                                     "key 2\nkey S\ntext ｄｉｏｓ\nkey Enter\ntext ") +
+                         c.floors + "\nkey Enter\nkey Enter\nkey Enter\n"),
+                  0);
+        EXPECT_EQ(g.told, (Lines{"input:呪文を入力して下さい", c.told, "message:パーティーは全滅した"}));
+        auto saved = std::make_unique<GameState>();
+        ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), *saved).complete);
+        for (int i : {1, 2}) {
+            EXPECT_EQ(saved->Roster[i].Status, status::Dead) << i;
+            EXPECT_EQ(saved->Roster[i].LocFloor, 0) << i;
+        }
     }
 }
 
