@@ -8,7 +8,8 @@ ROOT/src and ROOT/tools/zar-data is read; each #include "..." must name a file o
 the same room or of a room below it in LAYERS, and the platform's headers (Qt,
 SDL, FluidSynth) may appear only in the rooms that wrap them. A rule file
 (name ending in _rules) is held to the core alone, so that its rules run
-without a window. Prints one line per fault and exits 1 when there is any.
+without a window. The world toolkit may include the core and the rule
+files of any room (its simulator plays fights by them), nothing else. Prints one line per fault and exits 1 when there is any.
 """
 
 import pathlib
@@ -88,6 +89,10 @@ def check(root):
             if "/" not in target:
                 continue  # a file beside this one
             target_room = target.rsplit("/", 1)[0]
+            toolkit_rule = room == "tools/zar-data" and target_room in LAYERS and \
+                pathlib.PurePath(target).stem.endswith("_rules")
+            if toolkit_rule:
+                continue  # the toolkit may use any room's rule files, never its screens
             if target_room not in allowed:
                 faults.append(f"{where}:{number}: the room '{room}' may not include {name}")
             elif is_rule_file(path) and target_room != "core" and \

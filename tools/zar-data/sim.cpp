@@ -1,0 +1,693 @@
+#include "sim.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "camp/equipment_rules.h"
+#include "combat/action_rules.h"
+#include "combat/command_rules.h"
+#include "combat/fight_rules.h"
+#include "core/event_squares.h"
+#include "core/party.h"
+#include "core/random.h"
+#include "core/rules.h"
+#include "core/teller.h"
+#include "text_syntax.h"
+#include "town/inn_rules.h"
+#include "training/creation_rules.h"
+
+namespace zar::sim {
+
+namespace {
+
+// The rounds after which the party runs, and after which a fight counts as
+// stalled.
+constexpr int kRunAfterRounds = 50;
+constexpr int kRoundLimit = 1000;
+constexpr int kHighestChestLevel = 26;
+
+// Hears everything and says nothing; friendly monsters are fought.
+struct QuietTeller : Teller {
+    void Tell(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    std::string AskText(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::optional<int> ChooseMember(const std::string&) override { return std::nullopt; }
+};
+
+struct ClassRow {
+    int16_t cls;
+    const char* word;
+    const char* name;
+    int16_t race;
+    int16_t sex;
+    int16_t alignment;
+    int primary;  // the stat index bonus points go to first
+};
+
+const ClassRow kClassRows[] = {
+    {cls::Fighter, "fighter", "戦士", race::Dwarf, sex::Male, align::Neutral, 0},
+    {cls::Wizard, "wizard", "魔導士", race::Elf, sex::Male, align::Neutral, 1},
+    {cls::Cleric, "cleric", "僧侶", race::Gnome, sex::Male, align::Good, 2},
+    {cls::Thief, "thief", "盗賊", race::Hobbit, sex::Male, align::Neutral, 4},
+    {cls::Sage, "sage", "賢者", race::Elf, sex::Male, align::Good, 1},
+    {cls::Valkyrie, "valkyrie", "ワルキュリア", race::Dwarf, sex::Female, align::Neutral, 0},
+    {cls::Samurai, "samurai", "侍", race::Human, sex::Male, align::Good, 0},
+    {cls::Lord, "lord", "ロード", race::Human, sex::Male, align::Good, 0},
+    {cls::Ninja, "ninja", "忍者", race::Human, sex::Male, align::Evil, 4},
+};
+
+const ClassRow* RowOf(int16_t code) {
+    for (const ClassRow& row : kClassRows) {
+        if (row.cls == code) return &row;
+    }
+    return nullptr;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 33);
+}
+
+// The stats of a new character of the class: the race's floors, raised to
+// what the class asks, then the rolled bonus points on the class's own stat,
+// vitality, agility and luck, up to 18 each.
+StatArray StatsFor(const ClassRow& row, Random& rng) {
+    StatArray stats = StatFloors(row.race, row.sex);
+    int bonus = RollBonusPoints(rng);
+    for (int i = 0; i < kStatCount; ++i) {
+        // The least value of stat i the class takes, the others at their best.
+        StatArray tried;
+        tried.fill(kStatMax);
+        for (int16_t v = stats[i]; v <= kStatMax; ++v) {
+            tried[i] = v;
+            if (ClassAllowed(row.cls, tried, row.alignment, row.sex, false)) {
+                bonus -= v - stats[i];
+                stats[i] = v;
+                break;
+            }
+        }
+    }
+    const int order[] = {row.primary, 3, 4, 5};
+    for (int i : order) {
+        while (bonus > 0 && stats[i] < kStatMax) {
+            ++stats[i];
+            --bonus;
+        }
+    }
+    return stats;
+}
+
+// How good an item is for its equipping step: a weapon by its mean damage,
+// the rest by the armour class it takes off.
+double Worth(const ItemRecord& item) {
+    if (item.Kind == 1) {
+        return (item.WeaponCount * (item.WeaponSides + 1) / 2.0 + item.WeaponPlus) *
+                   std::max<int>(1, item.MinSwings) +
+               item.HitBonus * 0.5;
+    }
+    return -item.ACBonus + item.Regen * 2.0;
+}
+
+// The best item of `step` the member may use among those `offered` admits.
+int BestItem(const GameState& s, const CharacterRecord& c, int step,
+             const std::function<bool(const ItemRecord&)>& offered) {
+    int best = 0;
+    double bestWorth = 0;
+    for (int n = 1; n <= kCatalogueSize; ++n) {
+        const ItemRecord* item = s.Item(n);
+        if (!item || item->Id == 0 || item->Kind != step || item->Cursed != 0) continue;
+        if (!offered(*item) || !MayUse(*item, c)) continue;
+        const double w = Worth(*item);
+        if (w > bestWorth || (w == bestWorth && best != 0 && item->Price < s.Item(best)->Price)) {
+            best = n;
+            bestWorth = w;
+        }
+    }
+    return best;
+}
+
+// Equips `c` with the template's gear through the equipping rules.
+void Equip(const GameState& s, CharacterRecord& c, const MemberTemplate& t) {
+    std::vector<int> items = t.items;
+    if (t.gear == "shop" || t.gear == "best") {
+        const bool shop = t.gear == "shop";
+        const int level = t.gearLevel;
+        for (int step = 1; step <= kEquipSteps; ++step) {
+            const int n = BestItem(s, c, step, [&](const ItemRecord& item) {
+                return shop ? item.Stock > 0
+                            : item.IdentifyLevel >= 1 && item.IdentifyLevel <= level;
+            });
+            if (n) items.push_back(n);
+        }
+    }
+    c.Items.fill(0);
+    c.ItemFlags.fill(0);
+    for (size_t k = 0; k < items.size() && k < kItemPlaces; ++k) {
+        c.Items[k] = static_cast<int16_t>(items[k]);
+        const ItemRecord* item = s.Item(items[k]);
+        if (!item || !MayUse(*item, c)) c.ItemFlags[k] = itemflag::Unusable;
+    }
+    TakeOffEverything(c);
+    for (int step = 1; step <= kEquipSteps; ++step) {
+        const std::vector<int> places = EquippablePlaces(s, c, step);
+        if (places.empty()) continue;
+        const ItemRecord& item = *s.Item(c.Items[places.front()]);
+        if (item.Cursed != 0) c.ItemFlags[places.front()] |= itemflag::Cursed;
+        PutOn(c, places.front(), item, step);
+    }
+    FinishEquipping(c);
+    c.AC = c.BaseAC;
+}
+
+// A new character of the template made at the training grounds, raised at the
+// inn to `level`, rested and equipped.
+CharacterRecord MakeMember(const GameState& s, const MemberTemplate& t, int32_t level, int id,
+                           Random& rng) {
+    const ClassRow& row = *RowOf(t.cls);
+    CreationChoice choice;
+    choice.name = std::string(row.name) + std::to_string(id);
+    choice.race = row.race;
+    choice.sex = row.sex;
+    choice.alignment = row.alignment;
+    choice.cls = row.cls;
+    choice.stats = StatsFor(row, rng);
+    CharacterRecord c = NewCharacter(s.Roster[0], id, choice, rng);
+    for (int32_t l = 1; l < level; ++l) GainLevel(c, rng);
+    RestAfterStay(c);
+    c.HP = c.MaxHP;
+    Equip(s, c, t);
+    return c;
+}
+
+bool Fallen(const CharacterRecord& m) {
+    return (m.Status & (status::Dead | status::Ashes | status::Lost | status::Stoned)) != 0;
+}
+
+double MeanRoll(const SpellRecord& sp) { return sp.AmountN * (sp.AmountS + 1) / 2.0 + sp.AmountA; }
+
+int PresentCount(const Fight& f, int g) {
+    int n = 0;
+    for (int k = 1; k <= kGroupMembers; ++k) n += Present(f.Foes[g][k]);
+    return n;
+}
+
+int AbleCount(const Fight& f, int g) {
+    int n = 0;
+    for (int k = 1; k <= kGroupMembers; ++k) {
+        const MonsterRecord& m = f.Foes[g][k];
+        n += Present(m) && (m.State & (monsterstate::Asleep | monsterstate::Paralysed |
+                                       monsterstate::Stoned)) == 0;
+    }
+    return n;
+}
+
+// The sim's player: chooses each member's command the way a careful player
+// would, through the same choices the command menu offers.
+class Player {
+public:
+    Player(GameState& s, Fight& f) : s_(s), f_(f) {}
+
+    // True when the party should run this round.
+    bool Desperate(int startSize, int64_t startHP, int round) const {
+        int able = 0;
+        int64_t hp = 0;
+        for (int p = 1; p <= s_.PartyCount(); ++p) {
+            const CharacterRecord* m = s_.Member(p);
+            if (!m || !CanChooseCommand(*m)) continue;
+            ++able;
+            hp += std::max(0, m->HP);
+        }
+        return round > kRunAfterRounds || able * 2 < startSize || hp * 5 < startHP;
+    }
+
+    // Fills each able member's command for the round.
+    void ChooseCommands() {
+        healed_.clear();
+        f_.InputSlot = 1;
+        for (;;) {
+            const CommandMenu menu = SetUpCommands(s_, f_, Direction::Forward);
+            if (f_.InputSlot > s_.PartyCount()) return;
+            Choose(*s_.Member(f_.InputSlot), menu.entries);
+            ++f_.InputSlot;
+        }
+    }
+
+private:
+    bool Has(const std::vector<Cmd>& menu, Cmd cmd) const {
+        return std::find(menu.begin(), menu.end(), cmd) != menu.end();
+    }
+
+    int FirstGroup() const { return f_.MonsterList.empty() ? 0 : f_.MonsterList.front().group; }
+
+    int BiggestGroup() const {
+        int best = 0;
+        for (const MonsterLine& line : f_.MonsterList) {
+            if (!best || AbleCount(f_, line.group) > AbleCount(f_, best)) best = line.group;
+        }
+        return best;
+    }
+
+    // The member's castable spells of an effect: known, with a point left.
+    std::vector<int> Castable(const CharacterRecord& m, std::initializer_list<int> effects) const {
+        std::vector<int> out;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s_.SpellTable[i];
+            if ((sp.Usage & spellusage::Combat) == 0 || sp.Slot < 1) continue;
+            if (std::find(effects.begin(), effects.end(), sp.Effect) == effects.end()) continue;
+            if (m.KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+            if (m.SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+            out.push_back(i);
+        }
+        return out;
+    }
+
+    void Cast(int spell, int target) {
+        ChooseSpell(s_, f_, s_.SpellTable[spell].Name);
+        f_.SetAct(f_.InputSlot, actcol::Target, target);
+    }
+
+    bool TryHeal(const CharacterRecord& m) {
+        const CharacterRecord* worst = nullptr;
+        for (int p = 1; p <= s_.PartyCount(); ++p) {
+            const CharacterRecord* o = s_.Member(p);
+            if (!o || Fallen(*o) || o->HP * 3 > o->MaxHP) continue;
+            if (std::find(healed_.begin(), healed_.end(), o->Id) != healed_.end()) continue;
+            if (!worst || o->HP * int64_t{worst->MaxHP} < worst->HP * int64_t{o->MaxHP}) worst = o;
+        }
+        if (!worst) return false;
+        int best = 0;
+        for (int i : Castable(m, {7, 15})) {
+            const SpellRecord& sp = s_.SpellTable[i];
+            if (sp.Target != 4) continue;
+            const double amount = sp.Effect == 15 ? worst->MaxHP : MeanRoll(sp);
+            const double bestAmount = best == 0                              ? -1
+                                      : s_.SpellTable[best].Effect == 15 ? worst->MaxHP
+                                                                          : MeanRoll(s_.SpellTable[best]);
+            if (amount > bestAmount) best = i;
+        }
+        if (!best) return false;
+        healed_.push_back(worst->Id);
+        Cast(best, worst->Id);
+        return true;
+    }
+
+    bool TryAttackSpell(const CharacterRecord& m) {
+        int best = 0;
+        int bestTarget = 0;
+        double bestValue = 0;
+        for (int i : Castable(m, {1, 2})) {
+            const SpellRecord& sp = s_.SpellTable[i];
+            double value = 0;
+            int target = 0;
+            if (sp.Effect == 1) {
+                target = BiggestGroup();
+                const int able = target ? AbleCount(f_, target) : 0;
+                value = able >= 3 ? 4.0 * able : 0;
+            } else if (sp.Target == 1) {
+                target = FirstGroup();
+                value = target ? MeanRoll(sp) : 0;
+            } else if (sp.Target == 2) {
+                target = BiggestGroup();
+                value = target ? MeanRoll(sp) * PresentCount(f_, target) : 0;
+            } else if (sp.Target == 3) {
+                target = FirstGroup();
+                int all = 0;
+                for (int g = 1; g <= kFoeGroups; ++g) all += PresentCount(f_, g);
+                value = MeanRoll(sp) * all;
+            }
+            if (value > bestValue) {
+                best = i;
+                bestTarget = target;
+                bestValue = value;
+            }
+        }
+        if (!best) return false;
+        Cast(best, bestTarget);
+        return true;
+    }
+
+    bool TryDispel(const CharacterRecord& m) {
+        for (const MonsterLine& line : f_.MonsterList) {
+            const MonsterRecord& h = f_.Foes[line.group][0];
+            if (KindBitsOf(h) == 1024 && h.Identified != 0 && m.Level >= h.Level &&
+                PresentCount(f_, line.group) >= 2) {
+                f_.SetAct(f_.InputSlot, actcol::Command, command::Dispel);
+                f_.SetAct(f_.InputSlot, actcol::Target, line.group);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Choose(const CharacterRecord& m, const std::vector<Cmd>& menu) {
+        if (Has(menu, Cmd::Spell) && TryHeal(m)) return;
+        if (Has(menu, Cmd::Dispel) && TryDispel(m)) return;
+        if (Has(menu, Cmd::Spell) && TryAttackSpell(m)) return;
+        if (Has(menu, Cmd::Fight) && FirstGroup()) {
+            f_.SetAct(f_.InputSlot, actcol::Command, command::Fight);
+            f_.SetAct(f_.InputSlot, actcol::Target, FirstGroup());
+            return;
+        }
+        f_.SetAct(f_.InputSlot, actcol::Command, command::Parry);
+    }
+
+    GameState& s_;
+    Fight& f_;
+    std::vector<int> healed_;
+};
+
+enum class Outcome { Won, Fled, Wiped, Stalled, NoFight };
+
+struct FightResult {
+    Outcome outcome = Outcome::NoFight;
+    int rounds = 0;
+    bool chest = false;
+    int chestLevel = 0;
+};
+
+// The chest's level as the chest's start reckons it: the mean level of the
+// monsters slain, plus one, at most 26.
+int ChestLevelOf(const Fight& f) {
+    const int64_t level = int64_t{f.LevelSum} / std::max<int32_t>(f.FoesKilled, 1) + 1;
+    return static_cast<int>(std::clamp<int64_t>(level, 0, kHighestChestLevel));
+}
+
+// One fight from the encounter to its end, in the order the maze's fight
+// takes it: the groups, the party readied, the opening roll (monsters
+// first, party first, friends, or neither), then rounds of commands.
+FightResult PlayFight(Combat& c, int key) {
+    GameState& s = c.state;
+    Fight& f = c.fight;
+    FightResult r;
+    ResetFight(f);
+    const int row = EncounterRow(s, c.rng, key);
+    if (row == 0) return r;
+    RollGroups(c, row);
+    ReadyParty(c);
+    const int startSize = s.PartyCount();
+    int64_t startHP = 0;
+    for (int p = 1; p <= startSize; ++p) startHP += s.Member(p)->MaxHP;
+
+    auto monstersAlone = [&] {
+        RollMonsterInitiative(c);
+        for (int p = 1; p <= kMaxPartySize; ++p) f.SetAct(p, actcol::Member, s.Party[p]);
+        ++r.rounds;
+        return RunRound(c);
+    };
+    RoundEnd end = RoundEnd::NextInput;
+    switch (RollDice(c.rng, 1, 25, 0)) {
+    case 1:
+        end = monstersAlone();
+        break;
+    case 2:
+        f.PartyFirst = true;
+        break;
+    case 3:
+        if (!c.teller.AskYesNo("", "")) {
+            PartWithFriends(c);
+            EndEncounterQuietly(s);
+            return r;
+        }
+        FightFriends(c);
+        break;
+    default:
+        break;
+    }
+    Player player(s, f);
+    while (end == RoundEnd::NextInput) {
+        if (r.rounds >= kRoundLimit) {
+            r.outcome = Outcome::Stalled;
+            return r;
+        }
+        if (player.Desperate(startSize, startHP, r.rounds)) {
+            f.InputSlot = 1;
+            SetUpCommands(s, f, Direction::Forward);
+            if (FleeSucceeds(c)) {
+                EndEncounterQuietly(s);
+                r.outcome = Outcome::Fled;
+                return r;
+            }
+            end = monstersAlone();
+            continue;
+        }
+        player.ChooseCommands();
+        RollPartyInitiative(c);
+        if (f.PartyFirst) {
+            f.PartyFirst = false;
+        } else {
+            RollMonsterInitiative(c);
+        }
+        ++r.rounds;
+        end = RunRound(c);
+    }
+    if (end == RoundEnd::Wiped) {
+        r.outcome = Outcome::Wiped;
+        return r;
+    }
+    r.outcome = Outcome::Won;
+    r.chest = Victory(c);
+    if (r.chest) r.chestLevel = ChestLevelOf(f);
+    return r;
+}
+
+}  // namespace
+
+std::vector<MemberTemplate> DefaultParty() {
+    std::vector<MemberTemplate> party;
+    for (int16_t code : {cls::Fighter, cls::Fighter, cls::Fighter, cls::Thief, cls::Cleric,
+                         cls::Wizard}) {
+        MemberTemplate m;
+        m.cls = code;
+        party.push_back(m);
+    }
+    return party;
+}
+
+int16_t ClassFromWord(const std::string& word) {
+    std::string lower = word;
+    for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    for (const ClassRow& row : kClassRows) {
+        if (lower == row.word || word == row.name) return row.cls;
+    }
+    return 0;
+}
+
+std::string ClassWord(int16_t code) {
+    const ClassRow* row = RowOf(code);
+    return row ? row->word : "";
+}
+
+bool ParseParty(const std::string& text, const GameState& world, std::vector<MemberTemplate>& out,
+                std::string& error) {
+    using worldtext::ParseNumber;
+    using worldtext::SplitBlanks;
+    out.clear();
+    std::string all = text;
+    std::replace(all.begin(), all.end(), ';', '\n');
+    std::stringstream lines(all);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (worldtext::IsBlankOrComment(line)) continue;
+        ++number;
+        const std::string where = "member " + std::to_string(number) + ": ";
+        std::vector<std::string_view> words = SplitBlanks(line);
+        MemberTemplate m;
+        m.gear.clear();
+        std::string head(words[0]);
+        const size_t colon = head.find(':');
+        const std::string clsWord = head.substr(0, colon);
+        m.cls = ClassFromWord(clsWord);
+        if (!m.cls) {
+            error = where + "no class is called \"" + clsWord +
+                    "\" (戦士 魔導士 僧侶 盗賊 賢者 ワルキュリア 侍 ロード 忍者, or fighter, "
+                    "wizard, cleric, thief, sage, valkyrie, samurai, lord, ninja)";
+            return false;
+        }
+        if (colon != std::string::npos) {
+            int64_t level = 0;
+            std::string why;
+            if (!ParseNumber(head.substr(colon + 1), 1, 500, level, why)) {
+                error = where + "level " + head.substr(colon + 1) + ": " + why;
+                return false;
+            }
+            m.level = static_cast<int32_t>(level);
+        }
+        for (size_t i = 1; i < words.size(); ++i) {
+            const std::string w(words[i]);
+            if (w == "shop" || w == "none") {
+                m.gear = w;
+                continue;
+            }
+            if (w.rfind("best:", 0) == 0) {
+                int64_t level = 0;
+                std::string why;
+                if (!ParseNumber(w.substr(5), 0, 32767, level, why)) {
+                    error = where + "gear " + w + ": " + why;
+                    return false;
+                }
+                m.gear = "best";
+                m.gearLevel = static_cast<int>(level);
+                continue;
+            }
+            int64_t item = 0;
+            std::string why;
+            if (!ParseNumber(w, 1, kCatalogueSize, item, why)) {
+                item = 0;
+                for (int n = 1; n <= kCatalogueSize && !item; ++n) {
+                    const ItemRecord* r = world.Item(n);
+                    if (r && r->Id != 0 && r->Name == w) item = n;
+                }
+            }
+            const ItemRecord* r = item ? world.Item(static_cast<int>(item)) : nullptr;
+            if (!r || r->Id == 0) {
+                error = where + "no item " + w + " in the catalogue";
+                return false;
+            }
+            if (r->Kind < 1 || r->Kind > kEquipSteps) {
+                error = where + w + " is not worn (its kind is " + std::to_string(r->Kind) + ")";
+                return false;
+            }
+            m.items.push_back(static_cast<int>(item));
+        }
+        if (m.gear.empty() && m.items.empty()) m.gear = "shop";
+        if (m.items.size() > kItemPlaces) {
+            error = where + "more than " + std::to_string(kItemPlaces) + " items";
+            return false;
+        }
+        out.push_back(std::move(m));
+    }
+    if (out.empty()) {
+        error = "the party has no member";
+        return false;
+    }
+    if (out.size() > kMaxPartySize) {
+        error = "a party has at most " + std::to_string(kMaxPartySize) + " members, not " +
+                std::to_string(out.size());
+        return false;
+    }
+    return true;
+}
+
+std::vector<Battle> BattlesOf(const GameState& world, const std::vector<int>& floors,
+                              bool fixedFights) {
+    std::vector<Battle> out;
+    for (int floor : floors) {
+        for (int j = 1; j < kEncounterRows; ++j) {
+            if (world.EncounterTable.at(j, 2) == floor) {
+                out.push_back({floor, 0, ""});
+                break;
+            }
+        }
+    }
+    if (!fixedFights) return out;
+    std::vector<int> keys;
+    for (int j = 1; j < kEncounterRows; ++j) {
+        const int key = world.EncounterTable.at(j, 2);
+        if (key == 0 || (key >= 1 && key <= 11)) continue;
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(key);
+        Battle b;
+        b.key = key;
+        const int row = world.EncounterTable.at(j, 1);
+        if (row >= 1 && row < kEncounterRows) {
+            if (const MonsterRecord* boss = world.Monster(world.EncounterTable.at(row, 3)))
+                b.name = boss->Name;
+        }
+        for (const maze::EventSquare& e : maze::EventSquares()) {
+            if (e.encounterKey == key) {
+                b.floor = e.floor;
+                break;
+            }
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+Tally Simulate(const GameState& world, const std::vector<MemberTemplate>& party,
+               const Battle& battle, int32_t level, const Options& options,
+               const std::function<void()>& progress) {
+    auto state = std::make_unique<GameState>(world);
+    GameState& s = *state;
+    Tally t;
+    t.battle = battle;
+    t.level = level;
+    t.partySize = static_cast<int>(party.size());
+    s.Floor = static_cast<int16_t>(battle.floor >= 1 && battle.floor <= 11 ? battle.floor : 1);
+    LoadFloor(s);
+    s.CurrentGroup = 1;
+    QuietTeller teller;
+    Random rng;
+    Fight fight;
+    Combat c{s, fight, rng, teller, {}};
+    uint64_t base = Mix(Mix(Mix(options.seed, battle.floor), battle.key), level);
+    for (int i = 0; i < options.fights; ++i) {
+        rng.Seed(Mix(base, static_cast<uint64_t>(i)));
+        for (int k = 1; k <= kRosterSize; ++k) s.Roster[k].Id = 0;
+        for (size_t k = 0; k < party.size(); ++k) {
+            const int id = static_cast<int>(k) + 1;
+            CharacterRecord m = MakeMember(s, party[k], level ? level : party[k].level, id, rng);
+            m.LocFloor = s.Floor;
+            m.GroupTag = 1;
+            m.PartySlot = static_cast<int16_t>(id);
+            s.Roster[id] = std::move(m);
+        }
+        s.PartyEffects = 0;
+        s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+        std::array<int64_t, kMaxPartySize + 1> expBefore{}, goldBefore{};
+        for (size_t k = 1; k <= party.size(); ++k) {
+            expBefore[k] = s.Roster[k].Exp;
+            goldBefore[k] = s.Roster[k].Gold;
+        }
+        const FightResult r = PlayFight(c, battle.key);
+        if (r.outcome == Outcome::NoFight) {
+            if (progress) progress();
+            continue;
+        }
+        ++t.fights;
+        t.rounds += r.rounds;
+        switch (r.outcome) {
+        case Outcome::Won:
+            ++t.wins;
+            break;
+        case Outcome::Fled:
+            ++t.flees;
+            break;
+        case Outcome::Wiped:
+            ++t.wipes;
+            break;
+        case Outcome::Stalled:
+            ++t.stalls;
+            break;
+        case Outcome::NoFight:
+            break;
+        }
+        for (size_t k = 1; k <= party.size(); ++k) {
+            const CharacterRecord& m = s.Roster[k];
+            // A lost member is erased by the victory, and takes nothing home.
+            if (m.Id == 0 || (m.Status & status::Dead)) ++t.deaths;
+            if (m.Id == 0) continue;
+            t.exp += std::max<int64_t>(m.Exp - expBefore[k], 0);
+            t.gold += std::max<int64_t>(m.Gold - goldBefore[k], 0);
+        }
+        if (r.chest) {
+            ++t.chests;
+            t.chestLevels += r.chestLevel;
+            if (t.chests == 1 || r.chestLevel < t.chestLevelLow) t.chestLevelLow = r.chestLevel;
+            t.chestLevelHigh = std::max(t.chestLevelHigh, r.chestLevel);
+        }
+        if (progress) progress();
+    }
+    return t;
+}
+
+}  // namespace zar::sim
