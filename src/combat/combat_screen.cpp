@@ -222,20 +222,18 @@ void CombatScreen::StartEncounter(int key) {
     maze_.partyGrid().SetEnabled(false);
     ShowPicture(fight_.Foes[1][0].Name);
 
-    switch (RollDice(c.rng, 1, 25, 0)) {
-    case 1:
+    switch (RollOpening(c.rng)) {
+    case Opening::MonstersFirst:
         teller_->Tell("", "モンスターの先制攻撃");
         ctx_.music.PlayScene(s.BattleMusic);
-        RollMonsterInitiative(c);
         maze_.SetMazePhase(mazephase::FightEnding);
-        for (int p = 1; p <= kMaxPartySize; ++p) fight_.SetAct(p, actcol::Member, s.Party[p]);
-        AfterRound(RunRound(c));
+        AfterRound(MonstersRound(c));
         return;
-    case 2:
+    case Opening::PartyFirst:
         teller_->Tell("", "パーティーの先制攻撃");
         fight_.PartyFirst = true;
         break;
-    case 3:
+    case Opening::Friendly:
         if (!teller_->AskYesNo("", "友好的な\n" + fight_.Foes[1][0].Name + "\n戦いますか？")) {
             PartWithFriends(c);
             EndQuietly();
@@ -244,7 +242,7 @@ void CombatScreen::StartEncounter(int key) {
         FightFriends(c);
         ctx_.music.PlayScene(s.BattleMusic);
         break;
-    default:
+    case Opening::Neither:
         ctx_.music.PlayScene(s.BattleMusic);
         break;
     }
@@ -484,13 +482,7 @@ void CombatScreen::StartRound() {
     maze_.window().SetFocus(nullptr);
     maze_.SetMazePhase(mazephase::FightEnding);
     Combat c = MakeCombat();
-    RollPartyInitiative(c);
-    if (fight_.PartyFirst) {
-        fight_.PartyFirst = false;
-    } else {
-        RollMonsterInitiative(c);
-    }
-    AfterRound(RunRound(c));
+    AfterRound(PartyRound(c));
 }
 
 void CombatScreen::TryToFlee() {
@@ -501,9 +493,7 @@ void CombatScreen::TryToFlee() {
         ui_.fraCommand.SetVisible(false);
         maze_.window().SetFocus(nullptr);
         maze_.SetMazePhase(mazephase::FightEnding);
-        RollMonsterInitiative(c);
-        for (int p = 1; p <= kMaxPartySize; ++p) fight_.SetAct(p, actcol::Member, s.Party[p]);
-        AfterRound(RunRound(c));
+        AfterRound(MonstersRound(c));
         return;
     }
     EndQuietly();

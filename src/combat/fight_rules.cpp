@@ -143,6 +143,19 @@ void ReadyParty(Combat& c) {
     }
 }
 
+Opening RollOpening(Random& rng) {
+    switch (RollDice(rng, 1, 25, 0)) {
+    case 1:
+        return Opening::MonstersFirst;
+    case 2:
+        return Opening::PartyFirst;
+    case 3:
+        return Opening::Friendly;
+    default:
+        return Opening::Neither;
+    }
+}
+
 void PartWithFriends(Combat& c) {
     GameState& s = c.state;
     for (int p = 1; p <= s.PartyCount(); ++p) {
@@ -381,6 +394,22 @@ RoundEnd RunRound(Combat& c) {
         }
     }
     return EndOfRound(c);
+}
+
+RoundEnd PartyRound(Combat& c) {
+    RollPartyInitiative(c);
+    if (c.fight.PartyFirst) {
+        c.fight.PartyFirst = false;
+    } else {
+        RollMonsterInitiative(c);
+    }
+    return RunRound(c);
+}
+
+RoundEnd MonstersRound(Combat& c) {
+    RollMonsterInitiative(c);
+    for (int p = 1; p <= kMaxPartySize; ++p) c.fight.SetAct(p, actcol::Member, c.state.Party[p]);
+    return RunRound(c);
 }
 
 bool FleeSucceeds(Combat& c) {

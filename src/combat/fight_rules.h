@@ -131,6 +131,11 @@ void RollGroups(Combat& c, int row);
 // recorded in Actions.
 void ReadyParty(Combat& c);
 
+// How an encounter opens, by one roll of 25: the monsters strike first, the
+// party strikes first, the monsters are friendly, or neither.
+enum class Opening { MonstersFirst, PartyFirst, Friendly, Neither };
+Opening RollOpening(Random& rng);
+
 // Friendly monsters: left in peace, a 混沌 member may turn 秩序 (one in twenty);
 // fought, a 秩序 member may turn 混沌.
 void PartWithFriends(Combat& c);
@@ -161,6 +166,13 @@ enum class RoundEnd {
 
 // Runs one round from initiative 30 down to 1, then the checks at its end.
 RoundEnd RunRound(Combat& c);
+
+// The round the party confirmed: its initiative, the monsters' unless the
+// party strikes first (which it does once), then the round.
+RoundEnd PartyRound(Combat& c);
+// A round of the monsters alone (their first strike, a failed escape): their
+// initiative, every position's member recorded, then the round.
+RoundEnd MonstersRound(Combat& c);
 
 // The member at InputSlot tries to run away: true when it gets away.
 bool FleeSucceeds(Combat& c);

@@ -395,20 +395,18 @@ FightResult PlayFight(Combat& c, int key) {
     for (int p = 1; p <= startSize; ++p) startHP += s.Member(p)->MaxHP;
 
     auto monstersAlone = [&] {
-        RollMonsterInitiative(c);
-        for (int p = 1; p <= kMaxPartySize; ++p) f.SetAct(p, actcol::Member, s.Party[p]);
         ++r.rounds;
-        return RunRound(c);
+        return MonstersRound(c);
     };
     RoundEnd end = RoundEnd::NextInput;
-    switch (RollDice(c.rng, 1, 25, 0)) {
-    case 1:
+    switch (RollOpening(c.rng)) {
+    case Opening::MonstersFirst:
         end = monstersAlone();
         break;
-    case 2:
+    case Opening::PartyFirst:
         f.PartyFirst = true;
         break;
-    case 3:
+    case Opening::Friendly:
         if (!c.teller.AskYesNo("", "")) {
             PartWithFriends(c);
             EndEncounterQuietly(s);
@@ -416,7 +414,7 @@ FightResult PlayFight(Combat& c, int key) {
         }
         FightFriends(c);
         break;
-    default:
+    case Opening::Neither:
         break;
     }
     Player player(s, f);
@@ -437,14 +435,8 @@ FightResult PlayFight(Combat& c, int key) {
             continue;
         }
         player.ChooseCommands();
-        RollPartyInitiative(c);
-        if (f.PartyFirst) {
-            f.PartyFirst = false;
-        } else {
-            RollMonsterInitiative(c);
-        }
         ++r.rounds;
-        end = RunRound(c);
+        end = PartyRound(c);
     }
     if (end == RoundEnd::Wiped) {
         r.outcome = Outcome::Wiped;
