@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "core/rules.h"
 #include "core/teller.h"
+#include "maze/chest_rules.h"
 #include "text_syntax.h"
 #include "town/inn_rules.h"
 #include "training/creation_rules.h"
@@ -27,7 +28,6 @@ namespace {
 // stalled.
 constexpr int kRunAfterRounds = 50;
 constexpr int kRoundLimit = 1000;
-constexpr int kHighestChestLevel = 26;
 
 // Hears everything and says nothing; friendly monsters are fought.
 struct QuietTeller : Teller {
@@ -371,13 +371,6 @@ struct FightResult {
     int chestLevel = 0;
 };
 
-// The chest's level as the chest's start reckons it: the mean level of the
-// monsters slain, plus one, at most 26.
-int ChestLevelOf(const Fight& f) {
-    const int64_t level = int64_t{f.LevelSum} / std::max<int32_t>(f.FoesKilled, 1) + 1;
-    return static_cast<int>(std::clamp<int64_t>(level, 0, kHighestChestLevel));
-}
-
 // One fight from the encounter to its end, in the order the maze's fight
 // takes it: the groups, the party readied, the opening roll (monsters
 // first, party first, friends, or neither), then rounds of commands.
@@ -444,7 +437,7 @@ FightResult PlayFight(Combat& c, int key) {
     }
     r.outcome = Outcome::Won;
     r.chest = Victory(c);
-    if (r.chest) r.chestLevel = ChestLevelOf(f);
+    if (r.chest) r.chestLevel = ChestLevelFor(f.LevelSum, f.FoesKilled);
     return r;
 }
 
