@@ -109,6 +109,11 @@ TEST_F(ZarDataSimTest, FloorsAndFixedFightsByLevelSaneAndTheSameForASeed) {
             EXPECT_LE(std::stoi(row.at("highest_chest_level")), 26);
         }
         EXPECT_LE(std::stod(row.at("deaths_per_fight")), 6.0);
+        // Experience and gold come only from victories (a drain is no gain).
+        if (std::stod(row.at("win_rate")) == 0) {
+            EXPECT_EQ(row.at("exp_per_member"), "0.00");
+            EXPECT_EQ(row.at("gold_per_member"), "0.00");
+        }
     }
     // A party of level 8 does better on floor 1 than one of level 1, floor 1
     // is kinder than floor 11, and the last fight's master beats a new party.

@@ -179,6 +179,8 @@ CharacterRecord MakeMember(const GameState& s, const MemberTemplate& t, int32_t 
     choice.stats = StatsFor(row, rng);
     CharacterRecord c = NewCharacter(s.Roster[0], id, choice, rng);
     for (int32_t l = 1; l < level; ++l) GainLevel(c, rng);
+    // The experience of one who has just risen to the level.
+    c.Exp = level > 1 ? ExpForLevel(level - 1, c.Class) : 0;
     RestAfterStay(c);
     c.HP = c.MaxHP;
     Equip(s, c, t);
@@ -369,6 +371,8 @@ struct FightResult {
     int rounds = 0;
     bool chest = false;
     int chestLevel = 0;
+    int64_t exp = 0;  // the victory's shares, summed over the members
+    int64_t gold = 0;
 };
 
 // One fight from the encounter to its end, in the order the maze's fight
@@ -436,7 +440,18 @@ FightResult PlayFight(Combat& c, int key) {
         return r;
     }
     r.outcome = Outcome::Won;
+    std::array<int64_t, kRosterSize + 1> exp{}, gold{};
+    for (int k = 1; k <= kRosterSize; ++k) {
+        exp[k] = s.Roster[k].Exp;
+        gold[k] = s.Roster[k].Gold;
+    }
     r.chest = Victory(c);
+    // The lost are erased by the victory and take nothing home.
+    for (int k = 1; k <= kRosterSize; ++k) {
+        if (s.Roster[k].Id == 0) continue;
+        r.exp += s.Roster[k].Exp - exp[k];
+        r.gold += s.Roster[k].Gold - gold[k];
+    }
     if (r.chest) r.chestLevel = ChestLevelFor(f.LevelSum, f.FoesKilled);
     return r;
 }
@@ -628,11 +643,6 @@ Tally Simulate(const GameState& world, const std::vector<MemberTemplate>& party,
         }
         s.PartyEffects = 0;
         s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
-        std::array<int64_t, kMaxPartySize + 1> expBefore{}, goldBefore{};
-        for (size_t k = 1; k <= party.size(); ++k) {
-            expBefore[k] = s.Roster[k].Exp;
-            goldBefore[k] = s.Roster[k].Gold;
-        }
         const FightResult r = PlayFight(c, battle.key);
         if (r.outcome == Outcome::NoFight) {
             if (progress) progress();
@@ -658,12 +668,11 @@ Tally Simulate(const GameState& world, const std::vector<MemberTemplate>& party,
         }
         for (size_t k = 1; k <= party.size(); ++k) {
             const CharacterRecord& m = s.Roster[k];
-            // A lost member is erased by the victory, and takes nothing home.
+            // A lost member is erased by the victory.
             if (m.Id == 0 || (m.Status & status::Dead)) ++t.deaths;
-            if (m.Id == 0) continue;
-            t.exp += std::max<int64_t>(m.Exp - expBefore[k], 0);
-            t.gold += std::max<int64_t>(m.Gold - goldBefore[k], 0);
         }
+        t.exp += r.exp;
+        t.gold += r.gold;
         if (r.chest) {
             ++t.chests;
             t.chestLevels += r.chestLevel;
