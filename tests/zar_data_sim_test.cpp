@@ -136,6 +136,8 @@ TEST_F(ZarDataSimTest, FloorsAndFixedFightsByLevelSaneAndTheSameForASeed) {
     EXPECT_EQ(ReadCsv(alone.out).at("1/0/8"), rows.at("1/0/8"));
     EXPECT_NE(Run("--quiet --csv --fights 60 --floors 1,11 --levels 1,8 --seed 8 " + world_).out,
               r.out);
+    // The world's text folder plays as the game folder built from it.
+    EXPECT_EQ(Run(args + Q(fs::path(ZAR_SOURCE_DIR) / "content")).out, r.out);
 }
 
 TEST_F(ZarDataSimTest, TableJsonPlotAndATemplate) {
