@@ -13,23 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+#include "support/zar_data_run.h"
+
 namespace zar {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::RunResult;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> parts;
@@ -49,17 +41,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    RunResult Run(const std::string& args) {
-        fs::path out = root_ / "stdout", err = root_ / "stderr";
-        std::string cmd = std::string("'") + ZAR_DATA_TOOL + "' sim " + args + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-        int rc = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
-    }
+    RunResult Run(const std::string& args) { return testing::RunZarData("sim " + args, root_); }
 
     static std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -160,7 +142,7 @@ TEST_F(ZarDataSimTest, TableJsonPlotAndATemplate) {
     EXPECT_EQ(j["rows"][0]["level"], 2);
     EXPECT_EQ(j["rows"][8]["floor"], 3);
     EXPECT_EQ(j["rows"][8]["level"], 4);
-    const std::string svg = ReadFile(plot);
+    const std::string svg = testing::ReadBytes(plot);
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     size_t lines = 0;
     for (size_t at = svg.find("<polyline"); at != std::string::npos;

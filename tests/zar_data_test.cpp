@@ -15,17 +15,14 @@
 #include "core/cp932.h"
 #include "core/data_files.h"
 #include "support/sample_world.h"
+#include "support/zar_data_run.h"
 
 namespace zar {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::RunResult;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,17 +55,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     // Runs the tool with `args` (paths quoted by the caller where needed).
-    RunResult Run(const std::string& args) {
-        fs::path out = root_ / "stdout", err = root_ / "stderr";
-        std::string cmd = std::string("'") + ZAR_DATA_TOOL + "' " + args + " >'" + out.string() +
-                          "' 2>'" + err.string() + "'";
-        int rc = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
-    }
+    RunResult Run(const std::string& args) { return testing::RunZarData(args, root_); }
 
     // Writes the two data files of `state` (with the tails appended) into `dir`.
     static void WriteGame(const fs::path& dir, const GameState& state,
