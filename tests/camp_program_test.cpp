@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ namespace fs = std::filesystem;
 using testing::RealGame;
 using Lines = std::vector<std::string>;
 
-TEST(CampProgram, HealTellThePlaceAndReturnToTheEntrance) {
-    RealGame g("maze_walk");
+// The maze world's game folder of `g` with アルフ and ベラ in the party in
+// town, changed by `change` (both data files written back).
+void PartyInTown(RealGame& g, const std::function<void(GameState&)>& change) {
     ASSERT_TRUE(g.ready);
     auto s = std::make_unique<GameState>();
     const fs::path player = g.game / kPlayerFileName;
@@ -34,21 +36,29 @@ TEST(CampProgram, HealTellThePlaceAndReturnToTheEntrance) {
     for (int i : {1, 2}) {
         s->Roster[i].LocFloor = -1;
         s->Roster[i].PartySlot = static_cast<int16_t>(i);
-        s->Roster[i].Gold = 50;
     }
-    s->Roster[1].HP = 4;
-    struct Change {
-        int spell, effect, amount;
-    } const changes[] = {{1, 7, 5}, {2, 3, 0}, {3, 14, 0}};
-    for (const Change& c : changes) {
-        SpellRecord& r = s->SpellTable[c.spell];
-        r.Effect = static_cast<int16_t>(c.effect);
-        r.Usage = spellusage::Combat | spellusage::Camp;
-        r.AmountN = 0;
-        r.AmountA = static_cast<int16_t>(c.amount);
-    }
+    change(*s);
     testing::WriteBytes(player, EncodeZar1(*s));
     testing::WriteBytes(world, EncodeZar2(*s));
+}
+
+TEST(CampProgram, HealTellThePlaceAndReturnToTheEntrance) {
+    RealGame g("maze_walk");
+    PartyInTown(g, [](GameState& s) {
+        for (int i : {1, 2}) s.Roster[i].Gold = 50;
+        s.Roster[1].HP = 4;
+        struct Change {
+            int spell, effect, amount;
+        } const changes[] = {{1, 7, 5}, {2, 3, 0}, {3, 14, 0}};
+        for (const Change& c : changes) {
+            SpellRecord& r = s.SpellTable[c.spell];
+            r.Effect = static_cast<int16_t>(c.effect);
+            r.Usage = spellusage::Combat | spellusage::Camp;
+            r.AmountN = 0;
+            r.AmountA = static_cast<int16_t>(c.amount);
+        }
+    });
+    const fs::path player = g.game / kPlayerFileName;
 
     ASSERT_EQ(g.Play("key Space\nwait 500\nkey E\nkey D\nkey Enter\n"
                      "key 2\n"
@@ -92,21 +102,11 @@ TEST(CampProgram, TeleportIntoTheMoatOrTheSky) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.floors);
         RealGame g("maze_walk");
-        ASSERT_TRUE(g.ready);
-        auto s = std::make_unique<GameState>();
+        PartyInTown(g, [](GameState& s) {
+            s.SpellTable[1].Effect = 17;
+            s.SpellTable[1].Usage = spellusage::Camp;
+        });
         const fs::path player = g.game / kPlayerFileName;
-        const fs::path world = g.game / kWorldFileName;
-        ASSERT_TRUE(DecodeZar1(testing::ReadBytes(player), *s).complete);
-        ASSERT_TRUE(DecodeZar2(testing::ReadBytes(world), *s).complete);
-        for (int i : {1, 2}) {
-            s->Roster[i].LocFloor = -1;
-            s->Roster[i].PartySlot = static_cast<int16_t>(i);
-        }
-        SpellRecord& teleport = s->SpellTable[1];
-        teleport.Effect = 17;
-        teleport.Usage = spellusage::Camp;
-        testing::WriteBytes(player, EncodeZar1(*s));
-        testing::WriteBytes(world, EncodeZar2(*s));
 
         ASSERT_EQ(g.Play(std::string("key Space\nwait 500\nkey E\nkey D\nkey Enter\n"
                                      "key 2\nkey S\ntext ｄｉｏｓ\nkey Enter\ntext ") +
