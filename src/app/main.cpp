@@ -7,11 +7,13 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/folder_lock.h"
 #include "app/game_folder.h"
 #include "app/options.h"
 #include "app/play.h"
+#include "bot/bot.h"
 #include "core/game.h"
 #include "core/settings_store.h"
 #include "core/upgrade.h"
@@ -62,6 +64,48 @@ int PlayHeadless(const zar::Options& o, const zar::ui::ParsedScript& script,
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());
+        return zar::kExitStopped;
+    }
+}
+
+// The player bot plays a new game headless; its outcome is the exit status.
+int PlayBot(const zar::Options& o, zar::PlaySetup setup) {
+    const char* logSetting = std::getenv("ZAR_BOT_LOG");
+    const bool verbose = logSetting && std::string(logSetting) == "1";
+    try {
+        zar::ui::HeadlessBackend backend(std::vector<zar::ui::InputEvent>{}, std::vector<int>{},
+                                         o.transcript);
+        zar::ui::Ui ui(backend);
+        zar::ui::FakeMedia media;
+        zar::bot::Bot bot(ui);
+        bot.log = [verbose](const std::string& line) {
+            if (verbose) std::fprintf(stderr, "bot: %s\n", line.c_str());
+        };
+        backend.SetEventSource([&bot] { return bot.NextEvent(); });
+        setup.gameReady = [&bot](const zar::Game& game) { bot.SetGame(game.state()); };
+        std::string stopped;
+        try {
+            zar::PlayGame(ui, media, setup);
+        } catch (const std::exception& e) {
+            stopped = e.what();
+        }
+        bot.Stop();
+        std::fprintf(stderr, "zar: bot (seed %llu, %llu events): %s\n",
+                     static_cast<unsigned long long>(setup.seed),
+                     static_cast<unsigned long long>(bot.eventsGiven()),
+                     bot.endNote().empty() ? "the game ended" : bot.endNote().c_str());
+        if (!stopped.empty()) std::fprintf(stderr, "zar: %s\n", stopped.c_str());
+        switch (bot.outcome()) {
+        case zar::bot::BotOutcome::Won:
+            return stopped.empty() ? zar::kExitPlayed : zar::kExitStopped;
+        case zar::bot::BotOutcome::Lost:
+            return zar::kExitBotLost;
+        case zar::bot::BotOutcome::GaveUp:
+            return zar::kExitBotGaveUp;
+        }
+        return zar::kExitBotGaveUp;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zar: %s\n", e.what());
         return zar::kExitStopped;
     }
 }
@@ -200,10 +244,12 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame, error)) {
+    if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame || o.bot,
+                                error)) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
         return zar::kExitStopped;
     }
+    if (o.bot) return PlayBot(o, setup);
     return o.headless ? PlayHeadless(o, *script, setup)
                       : PlayInWindow(argc, argv, o, script, setup);
 }

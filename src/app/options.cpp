@@ -40,6 +40,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.seed = seed;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--bot") {
+            o.bot = true;
         } else if (arg == "--script") {
             const char* v = value("a file");
             if (!v) return std::nullopt;
@@ -71,6 +73,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     }
     if (o.headless && o.script.empty()) {
         error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (o.bot && (o.headless || !o.script.empty() || o.scale)) {
+        error = "--bot plays by itself: it takes no --headless, --script or --scale";
+        return std::nullopt;
+    }
+    if (o.bot && o.gameDir.empty()) {
+        error = "--bot needs --game-dir DIR: it starts that folder afresh";
         return std::nullopt;
     }
     if (o.headless && !o.record.empty()) {
@@ -169,6 +179,11 @@ std::string UsageText() {
            "                         (JSON Lines)\n"
            "  --record FILE          write every input event of this game, with the\n"
            "                         seed, as a script that replays it headless\n"
+           "  --bot --game-dir DIR   the player bot plays a new game in DIR (started\n"
+           "                         afresh) headless until it wins the last fight\n"
+           "                         (exit 0), its party is lost (4) or it gives up\n"
+           "                         (5); with --seed N, --record FILE, --transcript\n"
+           "                         FILE; ZAR_BOT_LOG=1 shows its log on stderr\n"
            "  --scale F              show the windows F times their size (0.5 to 4;\n"
            "                         1.5 or 2 suit a high-density screen); kept for\n"
            "                         later games\n"
@@ -176,7 +191,7 @@ std::string UsageText() {
            "Only one copy plays in a game folder at a time.\n"
            "Exit status: 0 the game ended, 1 a script could not go on or the game\n"
            "folder cannot be made, 2 a malformed command line or script, 3 another\n"
-           "copy plays in the game folder.\n"
+           "copy plays in the game folder; 4 and 5 end a bot's run.\n"
            "The script format is described in docs/scripts.md.\n";
 }
 

@@ -12,6 +12,7 @@ struct Options {
     bool newGame = false;
     std::optional<uint64_t> seed;
     bool headless = false;
+    bool bot = false;        // the player bot plays a new game headless
     std::string script;      // needed with headless; in a window, played there
     std::string transcript;  // optional: write every message, question and input box here
     std::string record;      // windowed: write the input events here
@@ -27,6 +28,8 @@ enum ExitStatus : int {
     kExitStopped = 1,      // a script could not go on, or the game folder cannot be made
     kExitBadInput = 2,     // a malformed command line or script, or a script that is no file
     kExitFolderInUse = 3,  // another copy plays in the game folder: nothing was touched
+    kExitBotLost = 4,      // the bot's party is lost for good
+    kExitBotGaveUp = 5,    // the bot could not go on
 };
 
 // Parses argv; on a malformed command line returns nullopt and says why.

@@ -119,6 +119,7 @@ int PlayGame(ui::Ui& ui, ui::MediaCommands& media, const PlaySetup& setup) {
     ctx.openRosterScreen = [&ctx, &maze] {
         return OpenRosterScreen(ctx, [&maze](int picked) { maze.Resume(picked); });
     };
+    if (setup.gameReady) setup.gameReady(game);
     TitleScreen title(ctx, [&] { castle.Open(); });
     title.Start(setup.showTitleFirst);
     ui.backend().Run();

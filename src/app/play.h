@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ui/backend.h"
@@ -22,6 +23,9 @@ struct PlaySetup {
     bool showTitleFirst = true;  // false when the command line was not empty
     std::string recordPath;      // write every input event here (empty: no recording)
     std::string startNotice;     // told to the player before the title (empty: nothing)
+    // Called once the game is made, before the first input (the player bot
+    // reads the game through it).
+    std::function<void(const class Game&)> gameReady;
 };
 
 // Runs the game to its end on `ui` (whose back end shows it). Returns the

@@ -35,8 +35,11 @@ LAYERS = {
     "town": SCREENS + ["camp", "training", "config"],
     "maze": SCREENS + ["camp"],
     "combat": SCREENS + ["camp", "maze"],
+    # The player bot reads the windows through the control layer and the game
+    # through the core and the rule files; it never reaches a screen.
+    "bot": ["core", "ui", "ui/headless"],
     "app": SCREENS + ["camp", "training", "config", "town", "maze", "combat", "ui/headless",
-            "ui/sdl", "ui/qt"],
+            "ui/sdl", "ui/qt", "bot"],
     "tools/zar-data": ["core"],
 }
 
@@ -89,10 +92,10 @@ def check(root):
             if "/" not in target:
                 continue  # a file beside this one
             target_room = target.rsplit("/", 1)[0]
-            toolkit_rule = room == "tools/zar-data" and target_room in LAYERS and \
+            toolkit_rule = room in ("tools/zar-data", "bot") and target_room in LAYERS and \
                 pathlib.PurePath(target).stem.endswith("_rules")
             if toolkit_rule:
-                continue  # the toolkit may use any room's rule files, never its screens
+                continue  # the toolkit and the bot may use any room's rule files, never its screens
             if target_room not in allowed:
                 faults.append(f"{where}:{number}: the room '{room}' may not include {name}")
             elif is_rule_file(path) and target_room != "core" and \

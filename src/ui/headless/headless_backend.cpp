@@ -173,20 +173,44 @@ void HeadlessBackend::FeedNext() {
     throw std::runtime_error(where + " (" + FormatScriptLine(events_[i]) + "): " + error);
 }
 
+void HeadlessBackend::FeedSourced(const InputEvent& e) {
+    const size_t n = ++sourced_;
+    std::string error = ui_->Input(e);
+    if (error.empty()) return;
+    throw std::runtime_error("event " + std::to_string(n) + " of the bot (" +
+                             FormatScriptLine(e) + "): " + error);
+}
+
+bool HeadlessBackend::TakeFromSource() {
+    if (!source_) return false;
+    std::optional<InputEvent> e = source_();
+    if (!e) {
+        source_ = nullptr;
+        return false;
+    }
+    FeedSourced(*e);
+    return true;
+}
+
 void HeadlessBackend::RunModal(Window& window) {
     ui_ = &window.ui();
     while (IsOpen(window)) {
         if (ui_->quitting()) return;
-        if (next_ >= events_.size()) {
-            throw std::runtime_error("script ended while window " + DescribeOpenWindow(window));
+        if (next_ < events_.size()) {
+            FeedNext();
+        } else if (!TakeFromSource()) {
+            throw std::runtime_error((sourced_ ? "the bot ended while window "
+                                               : "script ended while window ") +
+                                     DescribeOpenWindow(window));
         }
-        FeedNext();
     }
 }
 
 void HeadlessBackend::Run() {
     if (!ui_) throw std::runtime_error("the headless back end serves no user interface");
     while (next_ < events_.size() && !ui_->quitting()) FeedNext();
+    while (!ui_->quitting() && TakeFromSource()) {
+    }
     if (ui_->quitting()) return;
     // The script is over: the player closes the main window. A window that
     // keeps itself, hidden, on closing and gives way to another (the maze to

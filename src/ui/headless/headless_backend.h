@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,14 +60,28 @@ public:
     // Script events not yet fed.
     size_t remaining() const { return events_.size() - next_; }
 
+    // Where events come from once the script is over (the player bot): each
+    // call gives the next event, or nothing when the source has ended. An
+    // event it gives that the game refuses stops the run as a script's does;
+    // a modal window left open when it ends too.
+    using EventSource = std::function<std::optional<InputEvent>()>;
+    void SetEventSource(EventSource source) { source_ = std::move(source); }
+
 private:
     // Feeds the next event; throws when Ui refuses it.
     void FeedNext();
+    // Takes the next event from the source (when the script is over); false
+    // when there is none.
+    bool TakeFromSource();
+    // Feeds an event of the source; throws when Ui refuses it.
+    void FeedSourced(const InputEvent& e);
 
     Ui* ui_ = nullptr;
     std::vector<InputEvent> events_;
     std::vector<int> lines_;
     size_t next_ = 0;
+    EventSource source_;
+    size_t sourced_ = 0;  // events the source gave
     std::optional<TranscriptFile> transcript_;
 };
 
