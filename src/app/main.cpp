@@ -244,7 +244,11 @@ int main(int argc, char** argv) {
         break;
     }
 
-    if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame || o.bot,
+    // The bot plays a new game, unless a developer asks it to play on the
+    // folder as it stands (ZAR_BOT_KEEP_FOLDER=1: a prepared party).
+    const char* keep = std::getenv("ZAR_BOT_KEEP_FOLDER");
+    const bool botAfresh = o.bot && !(keep && std::string(keep) == "1");
+    if (!zar::PrepareGameFolder(setup.gameFolder, zar::ShippedWorldFolder(), o.newGame || botAfresh,
                                 error)) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
         return zar::kExitStopped;

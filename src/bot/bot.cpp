@@ -57,9 +57,13 @@ std::string Bot::Play() {
         Wait(500);
     }
     if (ActiveName() != "frmCastle") throw GiveUp{"the game did not open on the town but on " + ActiveName()};
-    CreateParty();
-    FormParty();
-    BuyAndEquip();
+    Note("in town; party of " + std::to_string(state().PartyCount()));
+    // A prepared game whose party stands in town is played as it is.
+    if (state().PartyCount() == 0) {
+        CreateParty();
+        FormParty();
+        BuyAndEquip();
+    }
     for (int trip = 1;; ++trip) {
         Expedition();
         if (outcome_ == BotOutcome::Won) return "won the last fight";

@@ -65,7 +65,82 @@ private:
     void VisitTemple();
 
     // --- the maze (maze_skills.cpp) -----------------------------------------
+    // A place in the maze.
+    struct Place {
+        int floor = 0;
+        int x = 0;
+        int y = 0;
+        bool operator==(const Place&) const = default;
+        auto operator<=>(const Place&) const = default;
+    };
+    // What the bot has seen of a square: whether it stood there, and the
+    // sides it can pass (bit 1 north, 2 east, 4 south, 8 west).
+    struct Seen {
+        bool visited = false;
+        uint8_t open = 0;
+    };
+    // One step of a route: the facing to step in, and where it leads (after
+    // the square's event, stairs taken when `stairs`).
+    struct Move {
+        int facing = 0;
+        Place to;
+        bool stairs = false;  // answer yes to the stairs or the portal's question
+    };
+    // A goal: a place, the facing wanted there (-1 any).
+    struct Goal {
+        Place at;
+        int facing = -1;
+    };
+
+    // One trip: down from the edge of town to where the party is to fight or
+    // fetch, and back to the town menu.
     void Expedition();
+    void EnterMaze();
+    // Back to the town's menu from wherever the town shows.
+    void ToTownMenu();
+    bool InTown() const;
+    bool Exploring() const;
+    Place Here() const;
+    // Notes the square the party stands on.
+    void Look();
+    // Deals with everything between two exploring moves: messages, questions,
+    // input boxes, fights, chests. Returns when the party explores again or
+    // the town shows.
+    void Settle();
+    void AnswerQuestion();
+    void AnswerInput();
+    void FightInput();
+    void ChestInput();
+    // The route from here to the goal by what the bot knows (unseen squares
+    // taken as open); empty when there is none.
+    std::vector<Move> Route(const Goal& goal) const;
+    // Walks to the goal; false when no route is left or the party left the
+    // maze.
+    bool WalkTo(const Goal& goal, int stepLimit = 4000);
+    void TurnTo(int facing);
+    // Turns on the spot until `fights` fights were fought or the party should
+    // go home.
+    void Grind(int fights);
+    bool ShouldGoHome() const;
+    bool PartyCarries(int item) const;
+    int TargetFloor() const;
+    int MinLevel() const;
+    void GoHome();
+
+    std::array<std::array<std::array<Seen, 20>, 20>, 12> map_{};
+    std::vector<Move> plan_;
+    bool wantTown_ = false;
+    int fights_ = 0;           // fights begun this trip
+    int fightsWon_ = 0;
+    int lastFightKey_ = 0;     // the fixed fight the party walks into
+    bool inLastFight_ = false;
+    int pendingGroup_ = 0;     // the group the chosen command aims at (1-based in the list)
+    int pendingMember_ = 0;    // the party position a spell aims at
+    std::string pendingSpell_;
+    std::vector<int> healed_;  // members healed this round (ids)
+    int chestStage_ = 0;
+    std::string chestTrap_;
+    int disarmTries_ = 0;
 
     BotSettings settings_;
     BotOutcome outcome_ = BotOutcome::GaveUp;

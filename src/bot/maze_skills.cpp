@@ -1,8 +1,768 @@
-// The bot in the maze: walking with its map, the events, fights and chests.
+// The bot in the maze: walking with a map of what it has seen, the events,
+// fights and chests.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <queue>
+
 #include "bot/bot.h"
+#include "core/event_squares.h"
+#include "core/records.h"
+#include "ui/controls.h"
+#include "ui/window.h"
 
 namespace zar::bot {
 
-void Bot::Expedition() { throw GiveUp{"cannot go into the maze yet"}; }
+namespace {
+
+using maze::EventKind;
+using maze::EventSquare;
+
+constexpr int kSize = 20;
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+
+int Wrap(int v) { return ((v % kSize) + kSize) % kSize; }
+
+const EventSquare* EventAt(int floor, int x, int y, int facing, bool moved) {
+    return maze::FindEvent(maze::EventSquares(), floor, x, y, facing, moved);
+}
+
+bool Fallen(const CharacterRecord& m) {
+    return (m.Status & (status::Dead | status::Ashes | status::Lost | status::Stoned |
+                        status::Paralysed)) != 0;
+}
+
+// The numbers written in a text, ASCII or full-width digits.
+std::vector<int> NumbersIn(const std::string& text) {
+    std::vector<int> out;
+    bool in = false;
+    int value = 0;
+    for (size_t i = 0; i < text.size();) {
+        int digit = -1;
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = 1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c == 0xEF && i + 2 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) == 0xBC) {
+            const unsigned char d = static_cast<unsigned char>(text[i + 2]);
+            if (d >= 0x90 && d <= 0x99) digit = d - 0x90;
+            len = 3;
+        } else if (c >= 0xC0) {
+            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        }
+        if (digit >= 0) {
+            value = in ? value * 10 + digit : digit;
+            in = true;
+        } else if (in) {
+            out.push_back(value);
+            in = false;
+        }
+        i += len;
+    }
+    if (in) out.push_back(value);
+    return out;
+}
+
+bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+double MeanRoll(const SpellRecord& sp) { return sp.AmountN * (sp.AmountS + 1) / 2.0 + sp.AmountA; }
+
+}  // namespace
+
+// --- Where the party is --------------------------------------------------------
+
+bool Bot::InTown() const { return ActiveName() == "frmCastle"; }
+
+bool Bot::Exploring() const {
+    if (ActiveName() != "frmMap") return false;
+    return !Shown("frmMap", "fraCommand") && !Shown("frmMap", "fraTreasure") &&
+           !Shown("frmMap", "fraMonster");
+}
+
+Bot::Place Bot::Here() const { return {state().Floor, state().PartyX, state().PartyY}; }
+
+void Bot::Look() {
+    const GameState& s = state();
+    if (s.Floor < 1 || s.Floor > 11) return;
+    Seen& seen = map_[s.Floor][s.PartyX][s.PartyY];
+    seen.visited = true;
+    seen.open = 0;
+    for (int f = 0; f < 4; ++f) {
+        const int bit = 1 << f;
+        const bool door = (s.FloorCells.at(s.PartyX, s.PartyY) & bit) != 0;
+        const bool wall = (s.FloorWalls.at(s.PartyX, s.PartyY) & bit) != 0;
+        if (door || !wall) seen.open |= bit;
+    }
+}
+
+bool Bot::PartyCarries(int item) const {
+    const GameState& s = state();
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m) continue;
+        for (int16_t it : m->Items) {
+            if (it == item) return true;
+        }
+    }
+    return false;
+}
+
+int Bot::MinLevel() const {
+    const GameState& s = state();
+    int low = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (m && (low == 0 || m->Level < low)) low = m->Level;
+    }
+    return low;
+}
+
+// --- Town and the way down -----------------------------------------------------------
+
+void Bot::ToTownMenu() {
+    for (int i = 0; i < 50; ++i) {
+        Tick();
+        if (ActiveBox() == Box::Message) {
+            DismissMessages();
+            continue;
+        }
+        if (ActiveBox() == Box::Question) {
+            Answer(false);
+            continue;
+        }
+        if (!InTown()) throw GiveUp{"expected the town, found " + ActiveName()};
+        if (Shown("frmCastle", "lstEdgeOfTown")) {
+            Key("C");
+            continue;
+        }
+        if (Shown("frmCastle", "lstQuenthal") && FocusName() == "lstQuenthal") return;
+        Key("Esc");
+    }
+    throw GiveUp{"cannot find the town's menu"};
+}
+
+void Bot::EnterMaze() {
+    ToTownMenu();
+    Key("E");
+    Key("D");
+    Settle();
+    if (!Exploring()) throw GiveUp{"the party did not enter the maze"};
+    Look();
+}
+
+// --- Between moves -------------------------------------------------------------------
+
+void Bot::Settle() {
+    for (;;) {
+        Tick();
+        switch (ActiveBox()) {
+        case Box::Message: {
+            const std::string text = BoxText();
+            Note("message: " + text);
+            if (text.find("モンスターが現れた") != std::string::npos) {
+                ++fights_;
+                pendingGroup_ = pendingMember_ = 0;
+                chestStage_ = 0;
+                chestTrap_.clear();
+                disarmTries_ = 0;
+            }
+            Key("Enter");
+            continue;
+        }
+        case Box::Question:
+            AnswerQuestion();
+            continue;
+        case Box::Input:
+            AnswerInput();
+            continue;
+        case Box::Chooser:
+            throw GiveUp{"a character chooser in the maze: " + BoxText()};
+        case Box::None:
+            break;
+        }
+        const std::string active = ActiveName();
+        if (active == "frmMap") {
+            if (Shown("frmMap", "fraTreasure")) {
+                ChestInput();
+                continue;
+            }
+            if (Shown("frmMap", "fraCommand")) {
+                FightInput();
+                continue;
+            }
+            return;
+        }
+        if (active == "frmCastle") return;
+        throw GiveUp{"an unknown window in the maze: " + active};
+    }
+}
+
+void Bot::AnswerQuestion() {
+    const std::string text = BoxText();
+    const GameState& s = state();
+    if (Shown("frmMap", "fraMonster")) {
+        // Friendly monsters are left in peace.
+        Answer(false);
+        return;
+    }
+    const EventSquare* row = EventAt(s.Floor, s.PartyX, s.PartyY, s.Facing, true);
+    if (!row) row = EventAt(s.Floor, s.PartyX, s.PartyY, s.Facing, false);
+    bool yes = false;
+    if (row) {
+        switch (row->kind) {
+        case EventKind::Stairs:
+        case EventKind::Teleport:
+            yes = !plan_.empty() && plan_.front().stairs &&
+                  plan_.front().to == Place{row->to.floor, row->to.x, row->to.y};
+            break;
+        case EventKind::ReturnToCastle:
+            yes = wantTown_;
+            break;
+        case EventKind::Fight:
+            yes = lastFightKey_ != 0 && row->encounterKey == lastFightKey_;
+            break;
+        case EventKind::LastFight:
+            yes = lastFightKey_ == row->encounterKey;
+            if (yes) inLastFight_ = true;
+            break;
+        default:
+            yes = false;
+            break;
+        }
+    }
+    Answer(yes);
+}
+
+void Bot::AnswerInput() {
+    const std::string title = BoxTitle();
+    const GameState& s = state();
+    std::string answer;
+    if (title == "罠を外す") {
+        answer = chestTrap_;
+    } else if (const EventSquare* row = EventAt(s.Floor, s.PartyX, s.PartyY, s.Facing, true)) {
+        if (row->kind == EventKind::Riddle && row->answers.size() > 0) {
+            answer = *row->answers.begin();
+        } else if (row->kind == EventKind::Merchant) {
+            answer = "10000000";
+        }
+    }
+    Note("input: " + BoxText() + " -> " + answer);
+    // The field holds its text all selected: what is typed replaces it.
+    Type(answer);
+    Key("Enter");
+}
+
+// --- Fights ---------------------------------------------------------------------------
+
+void Bot::FightInput() {
+    const GameState& s = state();
+    const std::string focus = FocusName();
+    if (focus == "txtSpell") {
+        Type(pendingSpell_);
+        Key("Enter");
+        return;
+    }
+    if (focus == "lstMonster") {
+        const int count = static_cast<int>(ListEntries("frmMap", "lstMonster").size());
+        const int target = std::clamp(pendingGroup_, 0, std::max(0, count - 1));
+        for (int i = 0; i < target; ++i) Key("Down");
+        Key("Enter");
+        return;
+    }
+    if (focus == "grdParty") {
+        KeyCode('0' + std::clamp(pendingMember_, 1, 6));
+        return;
+    }
+    if (focus == "lstItem") {
+        Key("Esc");
+        return;
+    }
+    if (focus != "lstCommand") throw GiveUp{"the fight's focus is on '" + focus + "'"};
+
+    const std::vector<std::string> menu = ListEntries("frmMap", "lstCommand");
+    auto has = [&](char key) {
+        for (const std::string& e : menu) {
+            if (!e.empty() && e[0] == key) return true;
+        }
+        return false;
+    };
+    if (has('G')) {
+        healed_.clear();
+        Key("G");
+        return;
+    }
+    // The member choosing: the frame's caption names it.
+    std::string caption = TextOf("frmMap", "fraCommand");
+    const std::string ask = "はどうしますか？";
+    if (caption.size() >= ask.size()) caption.resize(caption.size() - ask.size());
+    const CharacterRecord* me = nullptr;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (m && m->Name == caption) me = m;
+    }
+    if (!me) throw GiveUp{"nobody named '" + caption + "' in the party"};
+
+    // The monster groups as listed: present and able counts.
+    const std::vector<std::string> groups = ListEntries("frmMap", "lstMonster");
+    std::vector<std::pair<int, int>> counts;  // present, able
+    int allPresent = 0;
+    for (const std::string& line : groups) {
+        const std::vector<int> n = NumbersIn(line);
+        const int present = n.size() >= 2 ? n[n.size() - 2] : 1;
+        const int able = n.size() >= 1 ? n.back() : 1;
+        counts.emplace_back(present, able);
+        allPresent += present;
+    }
+    int biggest = 0;
+    for (size_t g = 0; g < counts.size(); ++g) {
+        if (counts[g].second > counts[static_cast<size_t>(biggest)].second) biggest = static_cast<int>(g);
+    }
+
+    // Running: when fewer than half can act.
+    int able = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (m && !Fallen(*m) && (m->Status & (status::Asleep | status::Afraid)) == 0) ++able;
+    }
+    if (has('R') && able * 2 < s.PartyCount() && !inLastFight_) {
+        Key("R");
+        return;
+    }
+
+    auto castable = [&](std::initializer_list<int> effects) {
+        std::vector<int> out;
+        if (!has('S')) return out;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if ((sp.Usage & spellusage::Combat) == 0 || sp.Slot < 1) continue;
+            if (std::find(effects.begin(), effects.end(), sp.Effect) == effects.end()) continue;
+            if (me->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+            if (me->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+            out.push_back(i);
+        }
+        return out;
+    };
+
+    // Healing: the most wounded member below a third of its hit points.
+    int worstPos = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* o = s.Member(p);
+        if (!o || Fallen(*o) || o->HP * 3 > o->MaxHP) continue;
+        if (std::find(healed_.begin(), healed_.end(), o->Id) != healed_.end()) continue;
+        const CharacterRecord* w = worstPos ? s.Member(worstPos) : nullptr;
+        if (!w || o->HP * int64_t{w->MaxHP} < w->HP * int64_t{o->MaxHP}) worstPos = p;
+    }
+    if (worstPos) {
+        int best = 0;
+        double bestAmount = -1;
+        const CharacterRecord* w = s.Member(worstPos);
+        for (int i : castable({7, 15})) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if (sp.Target != 4) continue;
+            const double amount = sp.Effect == 15 ? w->MaxHP : MeanRoll(sp);
+            if (amount > bestAmount) {
+                best = i;
+                bestAmount = amount;
+            }
+        }
+        if (best) {
+            healed_.push_back(w->Id);
+            pendingSpell_ = s.SpellTable[best].Name;
+            pendingMember_ = worstPos;
+            Note(me->Name + " heals " + w->Name + " with " + pendingSpell_);
+            Key("S");
+            return;
+        }
+    }
+
+    // An attack spell worth the most.
+    if (!counts.empty()) {
+        int best = 0;
+        int bestTarget = 0;
+        double bestValue = 0;
+        for (int i : castable({1, 2})) {
+            const SpellRecord& sp = s.SpellTable[i];
+            double value = 0;
+            int target = 0;
+            if (sp.Effect == 1) {
+                target = biggest;
+                const int n = counts[static_cast<size_t>(biggest)].second;
+                value = n >= 3 ? 4.0 * n : 0;
+            } else if (sp.Target == 1) {
+                value = MeanRoll(sp);
+            } else if (sp.Target == 2) {
+                target = biggest;
+                value = MeanRoll(sp) * counts[static_cast<size_t>(biggest)].first;
+            } else if (sp.Target == 3) {
+                value = MeanRoll(sp) * allPresent;
+            }
+            // Small fights on the upper floors are left to the swords.
+            if (allPresent <= 2 && !inLastFight_ && lastFightKey_ == 0) value *= 0.3;
+            if (value > bestValue) {
+                best = i;
+                bestTarget = target;
+                bestValue = value;
+            }
+        }
+        if (best && bestValue >= 6) {
+            pendingSpell_ = s.SpellTable[best].Name;
+            pendingGroup_ = bestTarget;
+            Key("S");
+            return;
+        }
+    }
+    if (has('F') && !counts.empty()) {
+        pendingGroup_ = 0;
+        Key("F");
+        return;
+    }
+    Key("P");
+}
+
+// --- Chests ---------------------------------------------------------------------------
+
+void Bot::ChestInput() {
+    const GameState& s = state();
+    if (Shown("frmMap", "lblTreasure")) {
+        const std::string name = TextOf("frmMap", "lblTreasure");
+        if (!name.empty()) chestTrap_ = name;
+        Note("the chest's trap: " + chestTrap_);
+        Wait(1600);
+        return;
+    }
+    // Who does what: the thief inspects and disarms, a caster of the chest
+    // spell names the trap surely.
+    int thief = 0;
+    int disba = 0;
+    int anyone = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m)) continue;
+        if (!anyone) anyone = p;
+        if (m->Class == cls::Thief || m->Class == cls::Ninja) {
+            if (!thief) thief = p;
+        }
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if (sp.Effect == 18 && sp.Slot >= 1 &&
+                m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) != 0 &&
+                m->SpellPointsAt(sp.School, sp.SpellLevel) >= 1 && !disba) {
+                disba = p;
+            }
+        }
+    }
+    const std::string focus = FocusName();
+    if (focus == "grdParty") {
+        KeyCode('0' + std::clamp(pendingMember_, 1, 6));
+        return;
+    }
+    if (focus != "lstTreasure") {
+        Wait(200);
+        return;
+    }
+    const std::vector<std::string> entries = ListEntries("frmMap", "lstTreasure");
+    const bool canInspect = !entries.empty() && StartsWith(entries[0], "I");
+    const std::string none = s.ChestTrapTable[0].TrapName;
+    if (chestTrap_.empty()) {
+        if (disba && chestStage_ < 1) {
+            chestStage_ = 1;
+            pendingMember_ = disba;
+            Key("D");
+            return;
+        }
+        if (thief && canInspect) {
+            pendingMember_ = thief;
+            Key("I");
+            return;
+        }
+        Key("L");
+        return;
+    }
+    const bool harmless = chestTrap_ == none || chestTrap_ == s.ChestTrapTable[5].TrapName;
+    if (harmless) {
+        pendingMember_ = thief ? thief : anyone;
+        Key("O");
+        return;
+    }
+    if (thief && disarmTries_ < 3) {
+        ++disarmTries_;
+        pendingMember_ = thief;
+        Key("P");
+        return;
+    }
+    Key("L");
+}
+
+// --- Walking --------------------------------------------------------------------------
+
+std::vector<Bot::Move> Bot::Route(const Goal& goal) const {
+    const GameState& s = state();
+    const Place start = Here();
+    struct Node {
+        int cost;
+        Place at;
+        bool operator>(const Node& o) const { return cost > o.cost; }
+    };
+    std::map<Place, int> best;
+    std::map<Place, std::pair<Place, Move>> from;
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+    best[start] = 0;
+    open.push({0, start});
+    bool sevenKeys = true;
+    for (int16_t key : maze::kSevenKeys) sevenKeys = sevenKeys && PartyCarries(key);
+    auto somebodyOwns = [&](int item) {
+        for (int i = 1; i <= kRosterSize; ++i) {
+            const CharacterRecord& c = s.Roster[i];
+            if (c.Id <= 0) continue;
+            for (int16_t it : c.Items) {
+                if (it == item) return true;
+            }
+        }
+        return false;
+    };
+    auto holds = [&](const EventSquare& row) {
+        switch (row.condition) {
+        case maze::Condition::None:
+            return true;
+        case maze::Condition::NobodyOwns:
+            return !somebodyOwns(row.item);
+        case maze::Condition::SomebodyOwns:
+            return somebodyOwns(row.item);
+        case maze::Condition::PartyCarries:
+            return PartyCarries(row.item);
+        case maze::Condition::PartyHasSevenKeys:
+            return sevenKeys;
+        }
+        return true;
+    };
+    bool found = false;
+    while (!open.empty()) {
+        const Node n = open.top();
+        open.pop();
+        if (n.cost != best[n.at]) continue;
+        if (n.at == goal.at) {
+            found = true;
+            break;
+        }
+        const Seen& here = map_[n.at.floor][n.at.x][n.at.y];
+        for (int d = 0; d < 4; ++d) {
+            const int x = Wrap(n.at.x + kDx[d]);
+            const int y = Wrap(n.at.y + kDy[d]);
+            const Seen& there = map_[n.at.floor][x][y];
+            if (here.visited && !(here.open & (1 << d))) continue;
+            if (!here.visited && there.visited && !(there.open & (1 << ((d + 2) % 4)))) continue;
+            const Place next{n.at.floor, x, y};
+            auto relax = [&](Place to, int cost, bool stairs) {
+                auto it = best.find(to);
+                if (it != best.end() && it->second <= n.cost + cost) return;
+                best[to] = n.cost + cost;
+                from[to] = {n.at, Move{d, to, stairs}};
+                open.push({n.cost + cost, to});
+            };
+            const EventSquare* row = EventAt(next.floor, x, y, d, true);
+            const bool isGoal = next == goal.at;
+            if (!row) {
+                relax(next, 1, false);
+                continue;
+            }
+            const Place dest{row->to.floor, row->to.x, row->to.y};
+            switch (row->kind) {
+            case EventKind::Stairs:
+                relax(next, 1, false);
+                relax(dest, 2, true);
+                break;
+            case EventKind::Teleport:
+                if (!holds(*row) && row->conditionLate) {
+                    relax(next, 2, false);
+                } else if (!holds(*row)) {
+                    relax(next, 1, false);
+                } else if (row->question.size() > 0) {
+                    relax(next, 2, false);
+                    relax(dest, 2, true);
+                } else {
+                    relax(dest, 1, false);
+                }
+                break;
+            case EventKind::Chute:
+                relax(dest, 1, false);
+                break;
+            case EventKind::Gate:
+                if (sevenKeys) {
+                    relax(dest, 1, false);
+                } else {
+                    relax(next, 1, false);
+                }
+                break;
+            case EventKind::Trap:
+                relax(next, 40, false);
+                break;
+            case EventKind::Spinner:
+            case EventKind::RandomSpinner:
+                relax(next, 4, false);
+                break;
+            case EventKind::RandomTeleport:
+                if (isGoal) relax(next, 1, false);
+                break;
+            case EventKind::Fight:
+                if (isGoal || !holds(*row)) {
+                    relax(next, 2, false);
+                } else if (row->question.size() > 0) {
+                    relax(next, 20, false);
+                }
+                break;
+            case EventKind::LastFight:
+                if (isGoal || !holds(*row)) relax(next, isGoal ? 1 : 30, false);
+                break;
+            default:
+                relax(next, 1, false);
+                break;
+            }
+        }
+    }
+    std::vector<Move> path;
+    if (!found) return path;
+    for (Place at = goal.at; !(at == start);) {
+        const auto& [prev, move] = from.at(at);
+        path.push_back(move);
+        at = prev;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+void Bot::TurnTo(int facing) {
+    for (int i = 0; i < 8 && Exploring(); ++i) {
+        const int diff = ((facing - state().Facing) % 4 + 4) % 4;
+        if (diff == 0) return;
+        Key(diff == 1 ? "Right" : diff == 3 ? "Left" : "Down");
+        Settle();
+    }
+}
+
+bool Bot::WalkTo(const Goal& goal, int stepLimit) {
+    for (int step = 0; step < stepLimit; ++step) {
+        Settle();
+        if (!Exploring()) return false;
+        Look();
+        if (Here() == goal.at) {
+            if (goal.facing >= 0) TurnTo(goal.facing);
+            return true;
+        }
+        if (ShouldGoHome() && !wantTown_) return false;
+        plan_ = Route(goal);
+        if (plan_.empty()) return false;
+        const Move m = plan_.front();
+        const Place before = Here();
+        TurnTo(m.facing);
+        Settle();
+        if (!Exploring() || !(Here() == before) || state().Facing != m.facing) continue;
+        Key("Enter");
+        Settle();
+        plan_.clear();
+    }
+    return false;
+}
+
+bool Bot::ShouldGoHome() const {
+    const GameState& s = state();
+    int64_t hp = 0;
+    int64_t maxHp = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m) continue;
+        if (Fallen(*m) || (m->Status & status::Poisoned)) return true;
+        hp += m->HP;
+        maxHp += m->MaxHP;
+        if (m->HP * 3 < m->MaxHP) return true;
+    }
+    return hp * 2 < maxHp;
+}
+
+void Bot::Grind(int fights) {
+    const int until = fights_ + fights;
+    while (fights_ < until) {
+        Settle();
+        if (!Exploring() || ShouldGoHome()) return;
+        Key("Left");
+    }
+}
+
+int Bot::TargetFloor() const {
+    // The level the party wants before it fights on a floor.
+    static constexpr int kReady[12] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21};
+    const int level = MinLevel();
+    int floor = 1;
+    for (int f = 1; f <= 10; ++f) {
+        if (level >= kReady[f]) floor = f;
+    }
+    return floor;
+}
+
+void Bot::GoHome() {
+    wantTown_ = true;
+    for (int attempt = 0; attempt < 20 && !InTown(); ++attempt) {
+        Settle();
+        if (InTown()) break;
+        if (!Exploring()) throw GiveUp{"cannot go home from " + ActiveName()};
+        // The nearest way out.
+        std::vector<Move> bestRoute;
+        Goal bestGoal;
+        for (const EventSquare& row : maze::EventSquares()) {
+            if (row.kind != EventKind::ReturnToCastle) continue;
+            const Goal g{{row.floor, row.x0, row.y0}, -1};
+            if (Here() == g.at) {
+                bestGoal = g;
+                bestRoute.clear();
+                break;
+            }
+            std::vector<Move> r = Route(g);
+            if (!r.empty() && (bestRoute.empty() || r.size() < bestRoute.size())) {
+                bestRoute = r;
+                bestGoal = g;
+            }
+        }
+        if (Here() == bestGoal.at) {
+            // Step off and back on: the way out asks on a step.
+            Key("Down");
+            Settle();
+            continue;
+        }
+        if (bestRoute.empty()) throw GiveUp{"no way out known from floor " + std::to_string(state().Floor)};
+        WalkTo(bestGoal);
+    }
+    wantTown_ = false;
+    if (!InTown()) throw GiveUp{"the party did not reach the town"};
+}
+
+// --- One trip -------------------------------------------------------------------------
+
+void Bot::Expedition() {
+    EnterMaze();
+    const int floor = TargetFloor();
+    Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(MinLevel()));
+    // Down to the target floor: walk to the nearest stairs that lead there.
+    while (Exploring() && state().Floor < floor && !ShouldGoHome()) {
+        std::vector<Move> bestRoute;
+        Goal bestGoal;
+        const int next = state().Floor + 1;
+        for (const EventSquare& row : maze::EventSquares()) {
+            if (row.kind != EventKind::Stairs || row.to.floor != next) continue;
+            const Goal g{{row.to.floor, row.to.x, row.to.y}, -1};
+            std::vector<Move> r = Route(g);
+            if (!r.empty() && (bestRoute.empty() || r.size() < bestRoute.size())) {
+                bestRoute = r;
+                bestGoal = g;
+            }
+        }
+        if (bestRoute.empty()) throw GiveUp{"no way down known to floor " + std::to_string(next)};
+        if (!WalkTo(bestGoal)) break;
+    }
+    if (Exploring()) Grind(12);
+    if (Exploring()) GoHome();
+    Settle();
+    if (InTown()) ToTownMenu();
+}
 
 }  // namespace zar::bot
