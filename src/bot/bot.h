@@ -126,6 +126,23 @@ private:
     int TargetFloor() const;
     int MinLevel() const;
     void GoHome();
+    // The way home by the return spell (the party's gold is lost on it);
+    // false when nobody can cast it.
+    bool CampReturn();
+    // Casts a camp spell of that effect by the member at `position`,
+    // choosing `target` when asked; false when the sheet did not open.
+    bool CastInCamp(int position, const std::string& spell, const std::string& target);
+    // The key this trip fetches (0: none), and fetching it.
+    int KeyToFetch() const;
+    bool FetchKey(int key);
+    // The last fight: down to the throne with the seven keys.
+    bool ReadyForTheLastFight() const;
+    void GoToTheLastFight();
+    int64_t PartyGold() const;
+    // Heals the wounded with the casters' spells in camp.
+    void CampHeal();
+    // Picks the member of that name in the character chooser.
+    void ChooseByName(const std::string& name);
 
     std::array<std::array<std::array<Seen, 20>, 20>, 12> map_{};
     std::vector<Move> plan_;

@@ -19,6 +19,11 @@ using maze::EventKind;
 using maze::EventSquare;
 
 constexpr int kSize = 20;
+
+// The level the party wants before it fights on a floor, and before the last
+// fight: the balance simulator's ready levels for this party.
+constexpr int kReady[12] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21};
+constexpr int kReadyForTheLastFight = 24;
 constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
 
@@ -177,8 +182,19 @@ void Bot::Settle() {
         case Box::Input:
             AnswerInput();
             continue;
-        case Box::Chooser:
-            throw GiveUp{"a character chooser in the maze: " + BoxText()};
+        case Box::Chooser: {
+            // The merchant's payer: the richest member.
+            const GameState& s = state();
+            const CharacterRecord* richest = nullptr;
+            for (int p = 1; p <= s.PartyCount(); ++p) {
+                const CharacterRecord* m = s.Member(p);
+                if (m && (!richest || m->Gold > richest->Gold)) richest = m;
+            }
+            Note("chooser: " + BoxText());
+            if (!richest) throw GiveUp{"a character chooser with nobody to choose"};
+            ChooseByName(richest->Name);
+            continue;
+        }
         case Box::None:
             break;
         }
@@ -495,6 +511,109 @@ void Bot::ChestInput() {
     Key("L");
 }
 
+// --- Camp ------------------------------------------------------------------------------
+
+void Bot::ChooseByName(const std::string& name) {
+    const std::vector<std::string> names = ListEntries("frmSelectBox", "lst");
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) throw GiveUp{"'" + name + "' is not in the chooser"};
+    const auto* list = static_cast<const ui::ListBox*>(Find("frmSelectBox", "lst"));
+    const int want = static_cast<int>(it - names.begin());
+    for (int i = list->listIndex(); i < want; ++i) Key("Down");
+    for (int i = list->listIndex(); i > want; --i) Key("Up");
+    Key("Enter");
+}
+
+void Bot::CampHeal() {
+    for (int cast = 0; cast < 12; ++cast) {
+        Settle();
+        if (!Exploring()) return;
+        const GameState& s = state();
+        int worst = 0;
+        for (int p = 1; p <= s.PartyCount(); ++p) {
+            const CharacterRecord* m = s.Member(p);
+            if (!m || Fallen(*m) || m->HP * 10 >= m->MaxHP * 7) continue;
+            const CharacterRecord* w = worst ? s.Member(worst) : nullptr;
+            if (!w || m->HP * int64_t{w->MaxHP} < w->HP * int64_t{m->MaxHP}) worst = p;
+        }
+        if (!worst) return;
+        const CharacterRecord& patient = *s.Member(worst);
+        const int need = patient.MaxHP - patient.HP;
+        int caster = 0;
+        int spell = 0;
+        double spellAmount = 0;
+        for (int p = 1; p <= s.PartyCount(); ++p) {
+            const CharacterRecord* m = s.Member(p);
+            if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
+                continue;
+            for (int i = 1; i <= kSpellCount; ++i) {
+                const SpellRecord& sp = s.SpellTable[i];
+                if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Target != 4) continue;
+                if (sp.Effect != 7 && sp.Effect != 15) continue;
+                if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+                if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+                const double amount = sp.Effect == 15 ? patient.MaxHP : MeanRoll(sp);
+                // The smallest spell that heals the wound, else the largest.
+                const bool better = spell == 0 ||
+                                    (amount >= need ? (spellAmount < need || amount < spellAmount)
+                                                    : amount > spellAmount && spellAmount < need);
+                if (better) {
+                    caster = p;
+                    spell = i;
+                    spellAmount = amount;
+                }
+            }
+        }
+        if (!spell) return;
+        Note(s.Member(caster)->Name + " heals " + patient.Name + " in camp with " +
+             s.SpellTable[spell].Name);
+        const std::string patientName = patient.Name;
+        const std::string spellName = s.SpellTable[spell].Name;
+        KeyCode('0' + caster);
+        if (ActiveName() != "dfrmStatus") throw GiveUp{"the camp did not open the sheet"};
+        Key("S");
+        if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
+        Type(spellName);
+        Key("Enter");
+        if (ActiveBox() == Box::Chooser) ChooseByName(patientName);
+        DismissMessages();
+        if (ActiveName() == "dfrmStatus") Key("L");
+    }
+}
+
+bool Bot::CastInCamp(int position, const std::string& spell, const std::string& target) {
+    Settle();
+    if (!Exploring()) return false;
+    KeyCode('0' + position);
+    if (ActiveName() != "dfrmStatus") return false;
+    Key("S");
+    if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
+    Type(spell);
+    Key("Enter");
+    if (ActiveBox() == Box::Chooser) ChooseByName(target);
+    DismissMessages();
+    if (ActiveName() == "dfrmStatus") Key("L");
+    return true;
+}
+
+bool Bot::CampReturn() {
+    const GameState& s = state();
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
+            continue;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 14) continue;
+            if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+            if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+            Note(m->Name + " casts the return with " + sp.Name);
+            return CastInCamp(p, sp.Name, m->Name);
+        }
+    }
+    return false;
+}
+
 // --- Walking --------------------------------------------------------------------------
 
 std::vector<Bot::Move> Bot::Route(const Goal& goal) const {
@@ -582,11 +701,12 @@ std::vector<Bot::Move> Bot::Route(const Goal& goal) const {
                     relax(next, 2, false);
                     relax(dest, 2, true);
                 } else {
-                    relax(dest, 1, false);
+                    relax(dest, dest.floor == n.at.floor || dest.floor == goal.at.floor ? 1 : 60,
+                          false);
                 }
                 break;
             case EventKind::Chute:
-                relax(dest, 1, false);
+                relax(dest, dest.floor == goal.at.floor ? 1 : 60, false);
                 break;
             case EventKind::Gate:
                 if (sevenKeys) {
@@ -682,16 +802,19 @@ bool Bot::ShouldGoHome() const {
 
 void Bot::Grind(int fights) {
     const int until = fights_ + fights;
+    int seen = fights_;
     while (fights_ < until) {
         Settle();
+        if (fights_ != seen) {
+            seen = fights_;
+            CampHeal();
+        }
         if (!Exploring() || ShouldGoHome()) return;
         Key("Left");
     }
 }
 
 int Bot::TargetFloor() const {
-    // The level the party wants before it fights on a floor.
-    static constexpr int kReady[12] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21};
     const int level = MinLevel();
     int floor = 1;
     for (int f = 1; f <= 10; ++f) {
@@ -729,26 +852,173 @@ void Bot::GoHome() {
             Settle();
             continue;
         }
-        if (bestRoute.empty()) throw GiveUp{"no way out known from floor " + std::to_string(state().Floor)};
+        if (bestRoute.empty() || bestRoute.size() > 400) {
+            if (CampReturn()) continue;
+            if (bestRoute.empty())
+                throw GiveUp{"no way out known from floor " + std::to_string(state().Floor)};
+        }
         WalkTo(bestGoal);
     }
     wantTown_ = false;
     if (!InTown()) throw GiveUp{"the party did not reach the town"};
 }
 
+// --- The keys and the last fight ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kMerchantPrice = 10'000'000;
+
+// The square that gives a key, and whether it is a key's source at all.
+const EventSquare* SourceOf(int key) {
+    for (const EventSquare& row : maze::EventSquares()) {
+        if (row.item != key) continue;
+        switch (row.kind) {
+        case EventKind::ItemFound:
+        case EventKind::SearchItem:
+        case EventKind::FairyItem:
+        case EventKind::Merchant:
+        case EventKind::Riddle:
+            return &row;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+const EventSquare* LastFightSquare() {
+    for (const EventSquare& row : maze::EventSquares()) {
+        if (row.kind == EventKind::LastFight) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int64_t Bot::PartyGold() const {
+    const GameState& s = state();
+    int64_t gold = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        if (const CharacterRecord* m = s.Member(p)) gold += m->Gold;
+    }
+    return gold;
+}
+
+int Bot::KeyToFetch() const {
+    const int floor = TargetFloor();
+    int best = 0;
+    int bestFloor = 99;
+    for (int16_t key : maze::kSevenKeys) {
+        if (PartyCarries(key)) continue;
+        const EventSquare* row = SourceOf(key);
+        if (!row || row->floor > floor) continue;
+        // The plate of the last floor above the gate is fetched on the way
+        // to the last fight: its cross opens only downwards.
+        if (row->floor >= 10) continue;
+        if (row->kind == EventKind::Merchant) {
+            int32_t richest = 0;
+            for (int p = 1; p <= state().PartyCount(); ++p) {
+                if (const CharacterRecord* m = state().Member(p)) richest = std::max(richest, m->Gold);
+            }
+            if (richest < kMerchantPrice) continue;
+        }
+        if (row->floor < bestFloor) {
+            best = key;
+            bestFloor = row->floor;
+        }
+    }
+    return best;
+}
+
+bool Bot::FetchKey(int key) {
+    const EventSquare* row = SourceOf(key);
+    if (!row) return false;
+    Note("fetching key " + std::to_string(key) + " on floor " + std::to_string(row->floor));
+    const int facing = row->trigger == maze::Trigger::Facing ||
+                               row->trigger == maze::Trigger::StepFacing
+                           ? row->facing
+                           : -1;
+    const Goal goal{{row->floor, row->x0, row->y0}, facing};
+    for (int attempt = 0; attempt < 3 && !PartyCarries(key); ++attempt) {
+        if (!WalkTo(goal)) return false;
+        if (row->kind == EventKind::FairyItem) {
+            // The fairy shows herself now and then: turn on her square.
+            for (int turn = 0; turn < 60 && !PartyCarries(key) && Exploring(); ++turn) {
+                if (!(Here() == goal.at)) break;
+                Key("Left");
+                Settle();
+                CampHeal();
+                if (ShouldGoHome()) return false;
+            }
+        }
+        if (PartyCarries(key)) break;
+        // Step off and back on.
+        if (Exploring() && Here() == goal.at) {
+            for (int d = 0; d < 4; ++d) {
+                if (map_[goal.at.floor][goal.at.x][goal.at.y].open & (1 << d)) {
+                    TurnTo(d);
+                    Key("Enter");
+                    Settle();
+                    break;
+                }
+            }
+        }
+    }
+    Note(PartyCarries(key) ? "got key " + std::to_string(key) : "no key " + std::to_string(key));
+    return PartyCarries(key);
+}
+
+bool Bot::ReadyForTheLastFight() const {
+    int keys = 0;
+    for (int16_t key : maze::kSevenKeys) keys += PartyCarries(key);
+    const EventSquare* plate = SourceOf(179);
+    return keys == 7 - (plate && !PartyCarries(179) ? 1 : 0) &&
+           MinLevel() >= kReadyForTheLastFight;
+}
+
+void Bot::GoToTheLastFight() {
+    if (!PartyCarries(179) && !FetchKey(179)) return;
+    const EventSquare* row = LastFightSquare();
+    if (!row) throw GiveUp{"the maze has no last fight"};
+    lastFightKey_ = row->encounterKey;
+    // The throne is stepped onto facing its way.
+    const Goal goal{{row->floor, row->x0, row->y0}, -1};
+    Note("to the last fight");
+    const int fightsBefore = fights_;
+    WalkTo(goal, 8000);
+    // The fight is over when the party explores again after it.
+    Settle();
+    if (inLastFight_ && fights_ > fightsBefore && Exploring()) {
+        outcome_ = BotOutcome::Won;
+        return;
+    }
+    if (InTown() && inLastFight_) {
+        outcome_ = BotOutcome::Lost;
+        return;
+    }
+    lastFightKey_ = 0;
+}
+
 // --- One trip -------------------------------------------------------------------------
 
 void Bot::Expedition() {
     EnterMaze();
+    if (ReadyForTheLastFight()) {
+        GoToTheLastFight();
+        if (outcome_ != BotOutcome::GaveUp) return;
+    } else if (const int key = KeyToFetch()) {
+        FetchKey(key);
+    }
     const int floor = TargetFloor();
-    Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(MinLevel()));
-    // Down to the target floor: walk to the nearest stairs that lead there.
-    while (Exploring() && state().Floor < floor && !ShouldGoHome()) {
+    Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(MinLevel()) +
+         ", gold " + std::to_string(PartyGold()));
+    // Down to the target floor by the stairs that lead there.
+    for (int leg = 0; leg < 20 && Exploring() && state().Floor != floor && !ShouldGoHome(); ++leg) {
         std::vector<Move> bestRoute;
         Goal bestGoal;
-        const int next = state().Floor + 1;
         for (const EventSquare& row : maze::EventSquares()) {
-            if (row.kind != EventKind::Stairs || row.to.floor != next) continue;
+            if (row.kind != EventKind::Stairs || row.to.floor != floor) continue;
             const Goal g{{row.to.floor, row.to.x, row.to.y}, -1};
             std::vector<Move> r = Route(g);
             if (!r.empty() && (bestRoute.empty() || r.size() < bestRoute.size())) {
@@ -756,7 +1026,7 @@ void Bot::Expedition() {
                 bestGoal = g;
             }
         }
-        if (bestRoute.empty()) throw GiveUp{"no way down known to floor " + std::to_string(next)};
+        if (bestRoute.empty()) throw GiveUp{"no way known to floor " + std::to_string(floor)};
         if (!WalkTo(bestGoal)) break;
     }
     if (Exploring()) Grind(12);
