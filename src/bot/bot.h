@@ -118,6 +118,8 @@ private:
     // maze.
     bool WalkTo(const Goal& goal, int stepLimit = 4000);
     void TurnTo(int facing);
+    // One step off the square, to any open side.
+    void StepOff();
     // Turns on the spot until `fights` fights were fought or the party should
     // go home.
     void Grind(int fights);

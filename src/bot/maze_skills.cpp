@@ -752,6 +752,20 @@ std::vector<Bot::Move> Bot::Route(const Goal& goal) const {
     return path;
 }
 
+void Bot::StepOff() {
+    Look();
+    const Place at = Here();
+    for (int d = 0; d < 4; ++d) {
+        if (map_[at.floor][at.x][at.y].open & (1 << d)) {
+            TurnTo(d);
+            if (!Exploring() || !(Here() == at)) return;
+            Key("Enter");
+            Settle();
+            return;
+        }
+    }
+}
+
 void Bot::TurnTo(int facing) {
     for (int i = 0; i < 8 && Exploring(); ++i) {
         const int diff = ((facing - state().Facing) % 4 + 4) % 4;
@@ -846,10 +860,12 @@ void Bot::GoHome() {
                 bestGoal = g;
             }
         }
+        Note("home from floor " + std::to_string(state().Floor) + " (" +
+             std::to_string(state().PartyX) + ", " + std::to_string(state().PartyY) + "): " +
+             std::to_string(bestRoute.size()) + " steps");
         if (Here() == bestGoal.at) {
             // Step off and back on: the way out asks on a step.
-            Key("Down");
-            Settle();
+            StepOff();
             continue;
         }
         if (bestRoute.empty() || bestRoute.size() > 400) {
@@ -954,16 +970,7 @@ bool Bot::FetchKey(int key) {
         }
         if (PartyCarries(key)) break;
         // Step off and back on.
-        if (Exploring() && Here() == goal.at) {
-            for (int d = 0; d < 4; ++d) {
-                if (map_[goal.at.floor][goal.at.x][goal.at.y].open & (1 << d)) {
-                    TurnTo(d);
-                    Key("Enter");
-                    Settle();
-                    break;
-                }
-            }
-        }
+        if (Exploring() && Here() == goal.at) StepOff();
     }
     Note(PartyCarries(key) ? "got key " + std::to_string(key) : "no key " + std::to_string(key));
     return PartyCarries(key);
