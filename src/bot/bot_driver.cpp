@@ -1,28 +1,71 @@
 #include "bot/bot_driver.h"
 
+#include <cstring>
 #include <exception>
 
 #include "ui/controls.h"
 #include "ui/window.h"
 
+// The address sanitizer is told of every switch between the two stacks.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZAR_BOT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAR_BOT_ASAN 1
+#endif
+#endif
+#ifdef ZAR_BOT_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace zar::bot {
+
+namespace {
+
+// The bot's stack: its routes and lists live on the heap, but the sanitizers
+// want room.
+constexpr size_t kStackSize = 8u << 20;
+
+}  // namespace
 
 BotDriver::BotDriver(ui::Ui& ui) : ui_(ui) {}
 
 BotDriver::~BotDriver() { Stop(); }
 
-void BotDriver::Stop() {
-    {
-        std::unique_lock lock(mutex_);
-        if (!started_ || !thread_.joinable()) return;
-        stopping_ = true;
-        botsTurn_ = true;
-    }
-    turnChanged_.notify_all();
-    thread_.join();
+void BotDriver::SwitchToBot() {
+#ifdef ZAR_BOT_ASAN
+    __sanitizer_start_switch_fiber(&fakeStack_, stack_.get(), kStackSize);
+#endif
+    swapcontext(&gameContext_, &botContext_);
+#ifdef ZAR_BOT_ASAN
+    __sanitizer_finish_switch_fiber(fakeStack_, nullptr, nullptr);
+#endif
 }
 
-void BotDriver::ThreadMain() {
+void BotDriver::SwitchToGame() {
+#ifdef ZAR_BOT_ASAN
+    void* botFake = nullptr;
+    __sanitizer_start_switch_fiber(finished_ ? nullptr : &botFake, gameStackBottom_,
+                                   gameStackSize_);
+    swapcontext(&botContext_, &gameContext_);
+    __sanitizer_finish_switch_fiber(botFake, &gameStackBottom_, &gameStackSize_);
+#else
+    swapcontext(&botContext_, &gameContext_);
+#endif
+}
+
+void BotDriver::Entry(unsigned high, unsigned low) {
+    auto* self = reinterpret_cast<BotDriver*>((static_cast<uintptr_t>(high) << 32) | low);
+#ifdef ZAR_BOT_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &self->gameStackBottom_, &self->gameStackSize_);
+#endif
+    self->RunPlay();
+    self->finished_ = true;
+    self->pending_.reset();
+    self->SwitchToGame();  // never comes back
+}
+
+void BotDriver::RunPlay() {
     std::string note;
     try {
         note = Play();
@@ -33,37 +76,38 @@ void BotDriver::ThreadMain() {
     } catch (const std::exception& e) {
         note = std::string("gave up: ") + e.what();
     }
-    std::unique_lock lock(mutex_);
     endNote_ = note;
-    finished_ = true;
-    pending_.reset();
-    botsTurn_ = false;
-    turnChanged_.notify_all();
+}
+
+void BotDriver::Stop() {
+    if (!started_ || finished_) return;
+    stopping_ = true;
+    SwitchToBot();  // the bot's Send throws GameGone; the play unwinds and ends
 }
 
 std::optional<ui::InputEvent> BotDriver::NextEvent() {
-    std::unique_lock lock(mutex_);
     if (finished_) return std::nullopt;
-    botsTurn_ = true;
     if (!started_) {
         started_ = true;
-        thread_ = std::thread([this] { ThreadMain(); });
-    } else {
-        turnChanged_.notify_all();
+        stack_ = std::make_unique<char[]>(kStackSize);
+        getcontext(&botContext_);
+        botContext_.uc_stack.ss_sp = stack_.get();
+        botContext_.uc_stack.ss_size = kStackSize;
+        botContext_.uc_link = nullptr;
+        const auto self = reinterpret_cast<uintptr_t>(this);
+        makecontext(&botContext_, reinterpret_cast<void (*)()>(&BotDriver::Entry), 2,
+                    static_cast<unsigned>(self >> 32), static_cast<unsigned>(self & 0xffffffffu));
     }
-    turnChanged_.wait(lock, [this] { return !botsTurn_; });
+    SwitchToBot();
     if (finished_) return std::nullopt;
     ++given_;
     return pending_;
 }
 
 void BotDriver::Send(const ui::InputEvent& e) {
-    std::unique_lock lock(mutex_);
     if (stopping_) throw GameGone{};
     pending_ = e;
-    botsTurn_ = false;
-    turnChanged_.notify_all();
-    turnChanged_.wait(lock, [this] { return botsTurn_; });
+    SwitchToGame();
     if (stopping_) throw GameGone{};
 }
 

@@ -1,18 +1,20 @@
-// The player bot's hands and eyes. The bot plays on its own thread as a
-// player sits at the game: it looks at the windows and at what the game
-// shows, then gives one input event, which the game's loop takes through the
-// one input funnel (the back end asks `NextEvent`); the bot thread waits
-// until the game asks again. Only one of the two threads runs at a time, so
-// whatever the bot reads between two events is the game at rest.
+// The player bot's hands and eyes. The bot plays as a player sits at the
+// game: it looks at the windows and at what the game shows, then gives one
+// input event, which the game's loop takes through the one input funnel (the
+// back end asks `NextEvent`). The bot's play runs on a stack of its own (a
+// context switched to and from on the game's thread, no second thread): it
+// runs from the game's asking until it gives its next event, and waits there
+// until the game asks again. So whatever the bot reads between two events is
+// the game at rest, and the switch costs no trip through the scheduler.
 #pragma once
 
-#include <condition_variable>
+#include <ucontext.h>
+
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/game_state.h"
@@ -42,7 +44,8 @@ public:
 
     // The back end's side: the next event, or nothing when the bot is done.
     std::optional<ui::InputEvent> NextEvent();
-    // Ends the bot thread if it still runs (the game ended first).
+    // Unwinds the bot's play if it still waits for the game (the game ended
+    // first).
     void Stop();
 
     // Set when the bot's play ended by itself: what it says happened.
@@ -86,14 +89,21 @@ protected:
     }
 
 private:
-    void ThreadMain();
+    // The bot's stack runs this: Play, its end noted, back to the game.
+    static void Entry(unsigned high, unsigned low);
+    void RunPlay();
+    // Switches from the game's stack to the bot's and back.
+    void SwitchToBot();
+    void SwitchToGame();
 
     ui::Ui& ui_;
     const GameState* state_ = nullptr;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable turnChanged_;
-    bool botsTurn_ = false;
+    ucontext_t gameContext_{};
+    ucontext_t botContext_{};
+    std::unique_ptr<char[]> stack_;
+    void* fakeStack_ = nullptr;  // the address sanitizer's bookkeeping of a switch
+    const void* gameStackBottom_ = nullptr;
+    size_t gameStackSize_ = 0;
     bool started_ = false;
     bool stopping_ = false;
     bool finished_ = false;
