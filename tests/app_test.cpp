@@ -53,8 +53,17 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(o->script, "s");
     EXPECT_EQ(Parse({"--scale", "1.5"}, error)->scale, 1.5);
     EXPECT_EQ(Parse({"--scale", "2"}, error)->scale, 2.0);
+    // The bot plays headless by itself in a folder it starts afresh, and may
+    // record its play.
+    o = Parse({"--bot", "--game-dir", "/g", "--record", "r", "--seed", "3"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->bot);
+    EXPECT_EQ(o->record, "r");
+    EXPECT_NE(UsageText().find("--bot"), std::string::npos);
 
     const std::vector<std::vector<std::string>> bad = {
+        {"--bot"}, {"--bot", "--game-dir", "/g", "--headless"},
+        {"--bot", "--game-dir", "/g", "--script", "s"},
         {"--seed", "x"}, {"--seed"}, {"--headless"}, {"--bogus"},
         {"--headless", "--script", "s", "--record", "r"},
         {"--scale", "0.4"}, {"--scale", "4.5"}, {"--scale", "1,5"}, {"--scale", "nan"},

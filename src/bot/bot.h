@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bot/bot_driver.h"
+#include "bot/navigator.h"
 
 namespace zar::bot {
 
@@ -65,32 +66,10 @@ private:
     void VisitTemple();
 
     // --- the maze (maze_skills.cpp) -----------------------------------------
-    // A place in the maze.
-    struct Place {
-        int floor = 0;
-        int x = 0;
-        int y = 0;
-        bool operator==(const Place&) const = default;
-        auto operator<=>(const Place&) const = default;
-    };
-    // What the bot has seen of a square: whether it stood there, and the
-    // sides it can pass (bit 1 north, 2 east, 4 south, 8 west).
-    struct Seen {
-        bool visited = false;
-        uint8_t open = 0;
-    };
-    // One step of a route: the facing to step in, and where it leads (after
-    // the square's event, stairs taken when `stairs`).
-    struct Move {
-        int facing = 0;
-        Place to;
-        bool stairs = false;  // answer yes to the stairs or the portal's question
-    };
-    // A goal: a place, the facing wanted there (-1 any).
-    struct Goal {
-        Place at;
-        int facing = -1;
-    };
+    using Place = bot::Place;
+    using Seen = bot::Seen;
+    using Move = bot::Move;
+    using Goal = bot::Goal;
 
     // One trip: down from the edge of town to where the party is to fight or
     // fetch, and back to the town menu.
@@ -146,7 +125,7 @@ private:
     // Picks the member of that name in the character chooser.
     void ChooseByName(const std::string& name);
 
-    std::array<std::array<std::array<Seen, 20>, 20>, 12> map_{};
+    Navigator nav_;
     std::vector<Move> plan_;
     bool wantTown_ = false;
     int fights_ = 0;           // fights begun this trip

@@ -18,16 +18,11 @@ namespace {
 using maze::EventKind;
 using maze::EventSquare;
 
-constexpr int kSize = 20;
 
 // The level the party wants before it fights on a floor, and before the last
 // fight: the balance simulator's ready levels for this party.
 constexpr int kReady[12] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21};
 constexpr int kReadyForTheLastFight = 24;
-constexpr int kDx[4] = {0, 1, 0, -1};
-constexpr int kDy[4] = {-1, 0, 1, 0};
-
-int Wrap(int v) { return ((v % kSize) + kSize) % kSize; }
 
 const EventSquare* EventAt(int floor, int x, int y, int facing, bool moved) {
     return maze::FindEvent(maze::EventSquares(), floor, x, y, facing, moved);
@@ -88,31 +83,9 @@ bool Bot::Exploring() const {
 
 Bot::Place Bot::Here() const { return {state().Floor, state().PartyX, state().PartyY}; }
 
-void Bot::Look() {
-    const GameState& s = state();
-    if (s.Floor < 1 || s.Floor > 11) return;
-    Seen& seen = map_[s.Floor][s.PartyX][s.PartyY];
-    seen.visited = true;
-    seen.open = 0;
-    for (int f = 0; f < 4; ++f) {
-        const int bit = 1 << f;
-        const bool door = (s.FloorCells.at(s.PartyX, s.PartyY) & bit) != 0;
-        const bool wall = (s.FloorWalls.at(s.PartyX, s.PartyY) & bit) != 0;
-        if (door || !wall) seen.open |= bit;
-    }
-}
+void Bot::Look() { nav_.Look(state()); }
 
-bool Bot::PartyCarries(int item) const {
-    const GameState& s = state();
-    for (int p = 1; p <= s.PartyCount(); ++p) {
-        const CharacterRecord* m = s.Member(p);
-        if (!m) continue;
-        for (int16_t it : m->Items) {
-            if (it == item) return true;
-        }
-    }
-    return false;
-}
+bool Bot::PartyCarries(int item) const { return Carries(state(), item); }
 
 int Bot::MinLevel() const {
     const GameState& s = state();
@@ -230,6 +203,7 @@ void Bot::AnswerQuestion() {
         switch (row->kind) {
         case EventKind::Stairs:
         case EventKind::Teleport:
+        case EventKind::Chute:
             yes = !plan_.empty() && plan_.front().stairs &&
                   plan_.front().to == Place{row->to.floor, row->to.x, row->to.y};
             break;
@@ -529,6 +503,56 @@ void Bot::CampHeal() {
         Settle();
         if (!Exploring()) return;
         const GameState& s = state();
+        // The member who can cast a camp spell of one of `effects` (the
+        // one with the spell of the most `worth`).
+        struct Cast {
+            int caster = 0;
+            int spell = 0;
+        };
+        auto findCast = [&](std::initializer_list<int> effects,
+                            const std::function<double(const SpellRecord&)>& worth) {
+            Cast best;
+            double bestWorth = 0;
+            for (int p = 1; p <= s.PartyCount(); ++p) {
+                const CharacterRecord* m = s.Member(p);
+                if (!m || Fallen(*m) ||
+                    (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
+                    continue;
+                for (int i = 1; i <= kSpellCount; ++i) {
+                    const SpellRecord& sp = s.SpellTable[i];
+                    if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1) continue;
+                    if (std::find(effects.begin(), effects.end(), sp.Effect) == effects.end())
+                        continue;
+                    if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+                    if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+                    const double w = worth(sp);
+                    if (w > bestWorth) {
+                        best = {p, i};
+                        bestWorth = w;
+                    }
+                }
+            }
+            return best;
+        };
+        // Poison and paralysis first.
+        const CharacterRecord* sick = nullptr;
+        Cast cure;
+        for (int p = 1; p <= s.PartyCount() && !cure.spell; ++p) {
+            const CharacterRecord* m = s.Member(p);
+            if (!m || (m->Status & (status::Dead | status::Ashes | status::Lost | status::Stoned)))
+                continue;
+            if (m->Status & status::Poisoned) {
+                cure = findCast({12}, [](const SpellRecord&) { return 1.0; });
+            } else if (m->Status & status::Paralysed) {
+                cure = findCast({10}, [](const SpellRecord&) { return 1.0; });
+            }
+            if (cure.spell) sick = m;
+        }
+        if (sick) {
+            Note(s.Member(cure.caster)->Name + " cures " + sick->Name);
+            CastInCamp(cure.caster, s.SpellTable[cure.spell].Name, sick->Name);
+            continue;
+        }
         int worst = 0;
         for (int p = 1; p <= s.PartyCount(); ++p) {
             const CharacterRecord* m = s.Member(p);
@@ -538,46 +562,17 @@ void Bot::CampHeal() {
         }
         if (!worst) return;
         const CharacterRecord& patient = *s.Member(worst);
-        const int need = patient.MaxHP - patient.HP;
-        int caster = 0;
-        int spell = 0;
-        double spellAmount = 0;
-        for (int p = 1; p <= s.PartyCount(); ++p) {
-            const CharacterRecord* m = s.Member(p);
-            if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
-                continue;
-            for (int i = 1; i <= kSpellCount; ++i) {
-                const SpellRecord& sp = s.SpellTable[i];
-                if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Target != 4) continue;
-                if (sp.Effect != 7 && sp.Effect != 15) continue;
-                if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
-                if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
-                const double amount = sp.Effect == 15 ? patient.MaxHP : MeanRoll(sp);
-                // The smallest spell that heals the wound, else the largest.
-                const bool better = spell == 0 ||
-                                    (amount >= need ? (spellAmount < need || amount < spellAmount)
-                                                    : amount > spellAmount && spellAmount < need);
-                if (better) {
-                    caster = p;
-                    spell = i;
-                    spellAmount = amount;
-                }
-            }
-        }
-        if (!spell) return;
-        Note(s.Member(caster)->Name + " heals " + patient.Name + " in camp with " +
-             s.SpellTable[spell].Name);
-        const std::string patientName = patient.Name;
-        const std::string spellName = s.SpellTable[spell].Name;
-        KeyCode('0' + caster);
-        if (ActiveName() != "dfrmStatus") throw GiveUp{"the camp did not open the sheet"};
-        Key("S");
-        if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
-        Type(spellName);
-        Key("Enter");
-        if (ActiveBox() == Box::Chooser) ChooseByName(patientName);
-        DismissMessages();
-        if (ActiveName() == "dfrmStatus") Key("L");
+        const double need = patient.MaxHP - patient.HP;
+        // The smallest spell that heals the wound, else the largest.
+        const Cast heal = findCast({7, 15}, [&](const SpellRecord& sp) {
+            if (sp.Target != 4) return 0.0;
+            const double amount = sp.Effect == 15 ? patient.MaxHP : MeanRoll(sp);
+            return amount >= need ? 1e6 - amount : amount;
+        });
+        if (!heal.spell) return;
+        Note(s.Member(heal.caster)->Name + " heals " + patient.Name + " in camp with " +
+             s.SpellTable[heal.spell].Name);
+        CastInCamp(heal.caster, s.SpellTable[heal.spell].Name, patient.Name);
     }
 }
 
@@ -616,147 +611,13 @@ bool Bot::CampReturn() {
 
 // --- Walking --------------------------------------------------------------------------
 
-std::vector<Bot::Move> Bot::Route(const Goal& goal) const {
-    const GameState& s = state();
-    const Place start = Here();
-    struct Node {
-        int cost;
-        Place at;
-        bool operator>(const Node& o) const { return cost > o.cost; }
-    };
-    std::map<Place, int> best;
-    std::map<Place, std::pair<Place, Move>> from;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
-    best[start] = 0;
-    open.push({0, start});
-    bool sevenKeys = true;
-    for (int16_t key : maze::kSevenKeys) sevenKeys = sevenKeys && PartyCarries(key);
-    auto somebodyOwns = [&](int item) {
-        for (int i = 1; i <= kRosterSize; ++i) {
-            const CharacterRecord& c = s.Roster[i];
-            if (c.Id <= 0) continue;
-            for (int16_t it : c.Items) {
-                if (it == item) return true;
-            }
-        }
-        return false;
-    };
-    auto holds = [&](const EventSquare& row) {
-        switch (row.condition) {
-        case maze::Condition::None:
-            return true;
-        case maze::Condition::NobodyOwns:
-            return !somebodyOwns(row.item);
-        case maze::Condition::SomebodyOwns:
-            return somebodyOwns(row.item);
-        case maze::Condition::PartyCarries:
-            return PartyCarries(row.item);
-        case maze::Condition::PartyHasSevenKeys:
-            return sevenKeys;
-        }
-        return true;
-    };
-    bool found = false;
-    while (!open.empty()) {
-        const Node n = open.top();
-        open.pop();
-        if (n.cost != best[n.at]) continue;
-        if (n.at == goal.at) {
-            found = true;
-            break;
-        }
-        const Seen& here = map_[n.at.floor][n.at.x][n.at.y];
-        for (int d = 0; d < 4; ++d) {
-            const int x = Wrap(n.at.x + kDx[d]);
-            const int y = Wrap(n.at.y + kDy[d]);
-            const Seen& there = map_[n.at.floor][x][y];
-            if (here.visited && !(here.open & (1 << d))) continue;
-            if (!here.visited && there.visited && !(there.open & (1 << ((d + 2) % 4)))) continue;
-            const Place next{n.at.floor, x, y};
-            auto relax = [&](Place to, int cost, bool stairs) {
-                auto it = best.find(to);
-                if (it != best.end() && it->second <= n.cost + cost) return;
-                best[to] = n.cost + cost;
-                from[to] = {n.at, Move{d, to, stairs}};
-                open.push({n.cost + cost, to});
-            };
-            const EventSquare* row = EventAt(next.floor, x, y, d, true);
-            const bool isGoal = next == goal.at;
-            if (!row) {
-                relax(next, 1, false);
-                continue;
-            }
-            const Place dest{row->to.floor, row->to.x, row->to.y};
-            switch (row->kind) {
-            case EventKind::Stairs:
-                relax(next, 1, false);
-                relax(dest, 2, true);
-                break;
-            case EventKind::Teleport:
-                if (!holds(*row) && row->conditionLate) {
-                    relax(next, 2, false);
-                } else if (!holds(*row)) {
-                    relax(next, 1, false);
-                } else if (row->question.size() > 0) {
-                    relax(next, 2, false);
-                    relax(dest, 2, true);
-                } else {
-                    relax(dest, dest.floor == n.at.floor || dest.floor == goal.at.floor ? 1 : 60,
-                          false);
-                }
-                break;
-            case EventKind::Chute:
-                relax(dest, dest.floor == goal.at.floor ? 1 : 60, false);
-                break;
-            case EventKind::Gate:
-                if (sevenKeys) {
-                    relax(dest, 1, false);
-                } else {
-                    relax(next, 1, false);
-                }
-                break;
-            case EventKind::Trap:
-                relax(next, 40, false);
-                break;
-            case EventKind::Spinner:
-            case EventKind::RandomSpinner:
-                relax(next, 4, false);
-                break;
-            case EventKind::RandomTeleport:
-                if (isGoal) relax(next, 1, false);
-                break;
-            case EventKind::Fight:
-                if (isGoal || !holds(*row)) {
-                    relax(next, 2, false);
-                } else if (row->question.size() > 0) {
-                    relax(next, 20, false);
-                }
-                break;
-            case EventKind::LastFight:
-                if (isGoal || !holds(*row)) relax(next, isGoal ? 1 : 30, false);
-                break;
-            default:
-                relax(next, 1, false);
-                break;
-            }
-        }
-    }
-    std::vector<Move> path;
-    if (!found) return path;
-    for (Place at = goal.at; !(at == start);) {
-        const auto& [prev, move] = from.at(at);
-        path.push_back(move);
-        at = prev;
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
-}
+std::vector<Bot::Move> Bot::Route(const Goal& goal) const { return nav_.Route(state(), goal); }
 
 void Bot::StepOff() {
     Look();
     const Place at = Here();
     for (int d = 0; d < 4; ++d) {
-        if (map_[at.floor][at.x][at.y].open & (1 << d)) {
+        if (nav_.At(at).open & (1 << d)) {
             TurnTo(d);
             if (!Exploring() || !(Here() == at)) return;
             Key("Enter");
@@ -801,12 +662,13 @@ bool Bot::WalkTo(const Goal& goal, int stepLimit) {
 
 bool Bot::ShouldGoHome() const {
     const GameState& s = state();
+    if (wantTown_) return true;
     int64_t hp = 0;
     int64_t maxHp = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
         if (!m) continue;
-        if (Fallen(*m) || (m->Status & status::Poisoned)) return true;
+        if (Fallen(*m)) return true;
         hp += m->HP;
         maxHp += m->MaxHP;
         if (m->HP * 3 < m->MaxHP) return true;
