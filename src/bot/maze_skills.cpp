@@ -671,9 +671,9 @@ bool Bot::ShouldGoHome() const {
         if (Fallen(*m)) return true;
         hp += m->HP;
         maxHp += m->MaxHP;
-        if (m->HP * 3 < m->MaxHP) return true;
+        if (m->HP * 2 < m->MaxHP) return true;
     }
-    return hp * 2 < maxHp;
+    return hp * 10 < maxHp * 6;
 }
 
 void Bot::Grind(int fights) {
@@ -898,7 +898,8 @@ void Bot::Expedition() {
         if (bestRoute.empty()) throw GiveUp{"no way known to floor " + std::to_string(floor)};
         if (!WalkTo(bestGoal)) break;
     }
-    if (Exploring()) Grind(12);
+    // A young party fights a few times and rests; a strong one stays longer.
+    if (Exploring()) Grind(std::clamp(MinLevel() * 2, 3, 12));
     if (Exploring()) GoHome();
     Settle();
     if (InTown()) ToTownMenu();

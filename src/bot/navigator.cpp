@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <queue>
 
 #include "core/event_squares.h"
@@ -20,6 +19,37 @@ constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
 
 int Wrap(int v) { return ((v % kSize) + kSize) % kSize; }
+
+constexpr int kFloors = 12;
+constexpr int kNodes = kFloors * kSize * kSize;
+
+int NodeOf(const Place& p) { return (p.floor * kSize + p.y) * kSize + p.x; }
+Place PlaceOf(int node) { return {node / (kSize * kSize), node % kSize, node / kSize % kSize}; }
+
+// The maze script's rows that cover each square, in the script's order: the
+// first of them that fires is the square's event, as FindEvent finds it.
+const std::vector<const EventSquare*>& RowsAt(int floor, int x, int y) {
+    static const std::vector<std::vector<const EventSquare*>> index = [] {
+        std::vector<std::vector<const EventSquare*>> out(kNodes);
+        for (const EventSquare& row : maze::EventSquares()) {
+            if (row.floor < 1 || row.floor >= kFloors) continue;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    if (row.Covers(x, y)) out[static_cast<size_t>(NodeOf({row.floor, x, y}))].push_back(&row);
+                }
+            }
+        }
+        return out;
+    }();
+    return index[static_cast<size_t>(NodeOf({floor, x, y}))];
+}
+
+const EventSquare* EventOn(int floor, int x, int y, int facing, bool moved) {
+    for (const EventSquare* row : RowsAt(floor, x, y)) {
+        if (row->Fires(x, y, facing, moved)) return row;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -54,10 +84,16 @@ std::vector<Move> Navigator::Route(const GameState& s, const Goal& goal) const {
         Place at;
         bool operator>(const Node& o) const { return cost > o.cost; }
     };
-    std::map<Place, int> best;
-    std::map<Place, std::pair<Place, Move>> from;
+    if (start.floor < 1 || start.floor >= kFloors || !FloorGrid::InRange(start.x, start.y) ||
+        goal.at.floor < 1 || goal.at.floor >= kFloors || !FloorGrid::InRange(goal.at.x, goal.at.y)) {
+        return {};
+    }
+    constexpr int kUnreached = 1 << 30;
+    std::vector<int> best(kNodes, kUnreached);
+    std::vector<int> fromNode(kNodes, -1);
+    std::vector<Move> fromMove(kNodes);
     std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
-    best[start] = 0;
+    best[static_cast<size_t>(NodeOf(start))] = 0;
     open.push({0, start});
     bool sevenKeys = true;
     for (int16_t key : maze::kSevenKeys) sevenKeys = sevenKeys && Carries(s, key);
@@ -90,7 +126,7 @@ std::vector<Move> Navigator::Route(const GameState& s, const Goal& goal) const {
     while (!open.empty()) {
         const Node n = open.top();
         open.pop();
-        if (n.cost != best[n.at]) continue;
+        if (n.cost != best[static_cast<size_t>(NodeOf(n.at))]) continue;
         if (n.at == goal.at) {
             found = true;
             break;
@@ -104,13 +140,15 @@ std::vector<Move> Navigator::Route(const GameState& s, const Goal& goal) const {
             if (!here.visited && there.visited && !(there.open & (1 << ((d + 2) % 4)))) continue;
             const Place next{n.at.floor, x, y};
             auto relax = [&](Place to, int cost, bool stairs) {
-                auto it = best.find(to);
-                if (it != best.end() && it->second <= n.cost + cost) return;
-                best[to] = n.cost + cost;
-                from[to] = {n.at, Move{d, to, stairs}};
+                if (to.floor < 1 || to.floor >= kFloors) return;
+                const auto i = static_cast<size_t>(NodeOf(to));
+                if (best[i] <= n.cost + cost) return;
+                best[i] = n.cost + cost;
+                fromNode[i] = NodeOf(n.at);
+                fromMove[i] = Move{d, to, stairs};
                 open.push({n.cost + cost, to});
             };
-            const EventSquare* row = maze::FindEvent(maze::EventSquares(), next.floor, x, y, d, true);
+            const EventSquare* row = EventOn(next.floor, x, y, d, true);
             const bool isGoal = next == goal.at;
             if (!row) {
                 relax(next, 1, false);
@@ -179,10 +217,9 @@ std::vector<Move> Navigator::Route(const GameState& s, const Goal& goal) const {
     }
     std::vector<Move> path;
     if (!found) return path;
-    for (Place at = goal.at; !(at == start);) {
-        const auto& [prev, move] = from.at(at);
-        path.push_back(move);
-        at = prev;
+    for (int at = NodeOf(goal.at); at != NodeOf(start);) {
+        path.push_back(fromMove[static_cast<size_t>(at)]);
+        at = fromNode[static_cast<size_t>(at)];
     }
     std::reverse(path.begin(), path.end());
     return path;
