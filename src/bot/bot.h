@@ -65,6 +65,60 @@ private:
     void RestAtInn();
     void VisitTemple();
 
+public:
+    // All the party's gold into the member at roster index `rosterIndex`
+    // (through the character sheet's "P)お金を集める"); from the town's menu
+    // to the town's menu.
+    void GatherGoldTo(int rosterIndex);
+
+private:
+    // One character the training grounds are to make.
+    struct Recruit {
+        std::string name;
+        int16_t cls = 0;       // the class aimed at
+        int16_t fallback = 0;  // taken when the rolls do not allow `cls`
+        int race = 0, alignment = 0, sex = 0;  // list rows of the choices
+        int tries = 1;         // rolls for `cls` before the fallback
+        int fairPoints = 0;    // fewer bonus points than this: roll again
+    };
+    // A party member's equipment plan: the carried place or catalogue item
+    // for each equipment kind.
+    struct GearPick {
+        int item = 0;   // catalogue number
+        bool buy = false;
+        double score = 0;
+    };
+    void ExpectTownMenu(const std::string& where);
+    void TownKey(const std::string& key);
+    // Creates one character; returns its roster index.
+    int CreateCharacter(const Recruit& r);
+    bool RollAndSpend(const Recruit& r, int16_t cls);
+    // The member's position in the party (1..6), 0 when not in it.
+    int PartyPosition(int rosterIndex) const;
+    int64_t PartyGold() const;
+    bool Living(int rosterIndex) const;
+    // The character sheet of a party member, opened from the tavern; closed
+    // back to the town's menu.
+    void OpenSheetFromTavern(int rosterIndex);
+    void CloseSheetToTown();
+    // Equips the member through the sheet's equipping steps, the best of what
+    // it carries for each kind.
+    void EquipBest(int rosterIndex);
+    // How much the bot wants an item on this member (0: not at all).
+    double GearScore(int rosterIndex, const ItemRecord& item) const;
+    // The member's best carried score for an equipment kind.
+    double CarriedBest(int rosterIndex, int kind, int* place = nullptr) const;
+    // Buys the listed catalogue items for the member at the shop, its gold
+    // pooled into it first.
+    void BuyFor(int rosterIndex, const std::vector<int>& items);
+    // Rests one member at the inn: the room and weeks the gold allows, then
+    // the free room while it still rises in level.
+    void RestMember(int rosterIndex, int64_t allowance);
+    // Gold kept back from the shop for the inn and the temple.
+    int64_t Reserve() const;
+    // Splits the party's gold evenly at the tavern.
+    void SplitGold();
+
     // --- the maze (maze_skills.cpp) -----------------------------------------
     using Place = bot::Place;
     using Seen = bot::Seen;
