@@ -357,9 +357,14 @@ void Bot::FormParty() {
         if (c != nullptr && c->Id > 0 && (c->Status & status::Lost) == 0) kept.push_back(m);
     }
     members_ = kept;
-    bool inOrder = s.PartyCount() == static_cast<int>(members_.size());
-    for (size_t i = 0; inOrder && i < members_.size(); ++i) {
-        inOrder = s.Party[i + 1] == members_[i];
+    // The table puts those who cannot act (and the sleeping) behind the rest.
+    std::vector<int> expected = members_;
+    std::stable_partition(expected.begin(), expected.end(), [&](int m) {
+        return (s.Roster[m].Status & status::SortedBack) == 0;
+    });
+    bool inOrder = s.PartyCount() == static_cast<int>(expected.size());
+    for (size_t i = 0; inOrder && i < expected.size(); ++i) {
+        inOrder = s.Party[i + 1] == expected[i];
     }
     if (inOrder) return;
     TownKey("K");
