@@ -95,7 +95,15 @@ private:
     bool RollAndSpend(const Recruit& r, int16_t cls);
     // The member's position in the party (1..6), 0 when not in it.
     int PartyPosition(int rosterIndex) const;
-    int64_t PartyGold() const;
+    // Whether the member marches in the front row (the first three).
+    bool FrontRow(int rosterIndex) const;
+    // Forms the party of exactly these (the table puts those who cannot act
+    // behind the rest).
+    void FormPartyOf(const std::vector<int>& wanted);
+    // Gold for the temple when the party has too little: new recruits bring
+    // their purses, which go to `payer`; they leave the roster again.
+    void RaiseFunds(int payer, int64_t needed);
+    void DeleteCharacter(int rosterIndex);
     bool Living(int rosterIndex) const;
     // The character sheet of a party member, opened from the tavern; closed
     // back to the town's menu.

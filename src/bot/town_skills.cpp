@@ -137,9 +137,6 @@ ui::Grid* GridOf(ui::Control* c) {
 
 std::string Digit(int n) { return std::string(1, static_cast<char>('0' + n)); }
 
-// The role of a marching position: the first three fight in front.
-bool Front(int position) { return position >= 1 && position <= 3; }
-
 constexpr int16_t kNeedsTemple = status::Paralysed | status::Stoned | status::Dead | status::Ashes;
 
 }  // namespace
@@ -164,15 +161,6 @@ int Bot::PartyPosition(int rosterIndex) const {
         if (s.Party[p] == rosterIndex) return p;
     }
     return 0;
-}
-
-int64_t Bot::PartyGold() const {
-    int64_t total = 0;
-    const GameState& s = state();
-    for (int p = 1; p <= s.PartyCount(); ++p) {
-        if (const CharacterRecord* c = s.Member(p)) total += c->Gold;
-    }
-    return total;
 }
 
 bool Bot::Living(int rosterIndex) const {
@@ -350,6 +338,10 @@ void Bot::CreateParty() {
 void Bot::FormParty() {
     ExpectTownMenu("forming the party");
     const GameState& s = state();
+    // A party found standing in town (a prepared game) is the bot's own.
+    if (members_.empty()) {
+        for (int p = 1; p <= s.PartyCount(); ++p) members_.push_back(s.Party[p]);
+    }
     // Members gone for good (vanished at the temple, lost) are dropped.
     std::vector<int> kept;
     for (int m : members_) {
@@ -357,8 +349,20 @@ void Bot::FormParty() {
         if (c != nullptr && c->Id > 0 && (c->Status & status::Lost) == 0) kept.push_back(m);
     }
     members_ = kept;
+    // Those still lying in the maze cannot join.
+    std::vector<int> here;
+    for (int m : members_) {
+        if (s.Roster[m].LocFloor <= 0) here.push_back(m);
+    }
+    if (here.empty()) throw GiveUp{"nobody of the party is in town"};
+    FormPartyOf(here);
+}
+
+void Bot::FormPartyOf(const std::vector<int>& wanted) {
+    ExpectTownMenu("forming the party");
+    const GameState& s = state();
     // The table puts those who cannot act (and the sleeping) behind the rest.
-    std::vector<int> expected = members_;
+    std::vector<int> expected = wanted;
     std::stable_partition(expected.begin(), expected.end(), [&](int m) {
         return (s.Roster[m].Status & status::SortedBack) == 0;
     });
@@ -376,7 +380,7 @@ void Bot::FormParty() {
         TownKey("1");
         DismissMessages();
     }
-    for (int m : members_) {
+    for (int m : wanted) {
         if (PartyPosition(m) > 0) continue;
         TownKey("A");
         if (ActiveName() != kRosterScreen) {
@@ -398,9 +402,80 @@ void Bot::FormParty() {
     std::string order;
     for (int p = 1; p <= state().PartyCount(); ++p) order += " " + state().Member(p)->Name;
     Note("party:" + order);
-    if (state().PartyCount() != static_cast<int>(members_.size())) {
+    if (state().PartyCount() != static_cast<int>(wanted.size())) {
         throw GiveUp{"the party has " + std::to_string(state().PartyCount()) + " members, not " +
-                     std::to_string(members_.size())};
+                     std::to_string(wanted.size())};
+    }
+}
+
+bool Bot::FrontRow(int rosterIndex) const {
+    const auto it = std::find(members_.begin(), members_.end(), rosterIndex);
+    return it != members_.end() && it - members_.begin() < 3;
+}
+
+// --- raising funds -------------------------------------------------------------
+
+void Bot::DeleteCharacter(int rosterIndex) {
+    if (ActiveName() != kGrounds) throw GiveUp{"not in the training grounds"};
+    const std::string name = state().Roster[rosterIndex].Name;
+    TownKey("D");
+    if (ActiveName() != kRosterScreen) throw GiveUp{"the training grounds list nobody to delete"};
+    ui::Grid* grid = GridOf(Find(kRosterScreen, "grdCharacter"));
+    int row = 0;
+    for (int r = 1; grid != nullptr && r < grid->rows(); ++r) {
+        if (grid->RowData(r) == rosterIndex) row = r;
+    }
+    if (row == 0) throw GiveUp{name + " is not offered for deleting"};
+    Click("grdCharacter", row);
+    Tick();
+    Answer(true);
+    DismissMessages();
+    if (ActiveName() == kRosterScreen) TownKey("Esc");
+    if (state().Roster[rosterIndex].Id > 0) throw GiveUp{name + " was not deleted"};
+}
+
+void Bot::RaiseFunds(int payer, int64_t needed) {
+    static const char* const kNames[] = {"ケン", "ジョー", "タロウ", "ジロウ", "サブロウ",
+                                         "ハナ", "ユキ",   "ミツ",   "トモ",   "ヨシ"};
+    for (int round = 0; round < 4 && PartyGold() < needed; ++round) {
+        // Only the payer of the bot's own stays in the party meanwhile.
+        const std::vector<int> stay = {payer};
+        const int64_t deficit = needed - PartyGold();
+        int seats = static_cast<int>(kMaxPartySize - stay.size());
+        seats = std::min(seats, kRosterSize - CharacterCount(state()));
+        seats = std::min<int64_t>(seats, (deficit + 109) / 110);  // a purse holds 110 G or more
+        if (seats <= 0) break;
+        std::vector<std::string> names;
+        for (const char* n : kNames) {
+            bool taken = false;
+            for (int i = 1; i <= kRosterSize; ++i) {
+                if (state().Roster[i].Id > 0 && state().Roster[i].Name == n) taken = true;
+            }
+            if (!taken && static_cast<int>(names.size()) < seats) names.push_back(n);
+        }
+        if (names.empty()) break;
+        Note("raising " + std::to_string(deficit) + " G for the temple: " +
+             std::to_string(names.size()) + " recruits bring their purses");
+        TownKey("E");
+        TownKey("T");
+        if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
+        std::vector<int> recruits;
+        for (const std::string& n : names) {
+            recruits.push_back(
+                CreateCharacter({n, cls::Fighter, cls::Fighter, kDwarf, kNeutral, kMale, 1, 0}));
+        }
+        TownKey("L");
+        TownKey("C");
+        std::vector<int> party = stay;
+        party.insert(party.end(), recruits.begin(), recruits.end());
+        FormPartyOf(party);
+        GatherGoldTo(payer);
+        TownKey("E");
+        TownKey("T");
+        for (int r : recruits) DeleteCharacter(r);
+        TownKey("L");
+        TownKey("C");
+        FormParty();
     }
 }
 
@@ -410,7 +485,7 @@ double Bot::GearScore(int rosterIndex, const ItemRecord& item) const {
     const CharacterRecord* c = state().RosterEntry(rosterIndex);
     if (c == nullptr || item.Kind < itemkind::Weapon || item.Kind > itemkind::Accessory) return 0;
     if (item.Cursed != 0 || !MayUse(item, *c)) return 0;
-    const bool front = Front(PartyPosition(rosterIndex));
+    const bool front = FrontRow(rosterIndex);
     if (item.Kind == itemkind::Weapon) {
         if (item.WeaponCount < 1 || item.WeaponSides < 1) return 0;
         const double damage = item.WeaponCount * (item.WeaponSides + 1) / 2.0 + item.WeaponPlus +
@@ -543,16 +618,15 @@ void Bot::BuyAndEquip() {
     for (int m : members_) {
         if (Living(m) && PartyPosition(m) > 0) order.push_back(m);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return Front(PartyPosition(a)) > Front(PartyPosition(b));
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return FrontRow(a) > FrontRow(b); });
     std::vector<int> stock(kCatalogueSize + 1, 0);
     for (int n = 1; n <= kCatalogueSize; ++n) stock[n] = s.ItemCatalogue[n].Stock;
     double weightLeft = 0;
-    for (int m : order) weightLeft += Front(PartyPosition(m)) ? 1.0 : 0.6;
+    for (int m : order) weightLeft += FrontRow(m) ? 1.0 : 0.6;
     std::vector<std::pair<int, std::vector<int>>> shopping;
     for (int m : order) {
-        const double weight = Front(PartyPosition(m)) ? 1.0 : 0.6;
+        const double weight = FrontRow(m) ? 1.0 : 0.6;
         const int64_t budget =
             spendable > 0 ? static_cast<int64_t>(std::floor(spendable * weight / weightLeft)) : 0;
         weightLeft -= weight;
@@ -698,16 +772,29 @@ void Bot::RestMember(int rosterIndex, int64_t allowance) {
 
 void Bot::RestAtInn() {
     FormParty();
-    // The temple's fees come first; the rest is shared among those who rest.
     std::vector<int> guests;
     for (int m : members_) {
         if (Living(m) && PartyPosition(m) > 0) guests.push_back(m);
     }
     int64_t fees = 0;
     for (int m : members_) fees += TempleFee(state().Roster[m]);
+    // What each guest's cure costs in the single room (the cheapest hit
+    // points); the gold beyond the temple's fees is shared by that need. A
+    // rich party spends up to a third of its gold, so that the better rooms
+    // (fewer weeks, less ageing) are taken.
+    const InnRoom& single = kInnRooms[2];
+    auto need = [&](int m) {
+        const CharacterRecord& c = state().Roster[m];
+        const int64_t missing = std::max<int64_t>(0, int64_t{c.MaxHP} - c.HP);
+        return (missing + single.hitPoints - 1) / single.hitPoints * single.price;
+    };
     for (size_t i = 0; i < guests.size(); ++i) {
+        int64_t needs = 0;
+        for (size_t j = i; j < guests.size(); ++j) needs += need(guests[j]);
         const int64_t spare = std::max<int64_t>(0, PartyGold() - fees);
-        RestMember(guests[i], spare / static_cast<int64_t>(guests.size() - i));
+        const int64_t budget = std::min(spare, std::max(needs, spare / 3));
+        const int64_t allowance = needs > 0 ? budget * need(guests[i]) / needs : 0;
+        RestMember(guests[i], allowance);
     }
     FormParty();
 }
@@ -723,11 +810,6 @@ void Bot::VisitTemple() {
         const int64_t fee = TempleFee(*c);
         const std::string name = c->Name;
         const int16_t was = c->Status;
-        if (fee > PartyGold()) {
-            Note(name + " waits at the temple: the fee " + std::to_string(fee) +
-                 " is more than the party's " + std::to_string(PartyGold()));
-            continue;
-        }
         int payer = 0;
         for (int p : members_) {
             if (Living(p) && PartyPosition(p) > 0) {
@@ -737,6 +819,12 @@ void Bot::VisitTemple() {
         }
         if (payer == 0) payer = m;
         if (PartyPosition(payer) == 0) throw GiveUp{"nobody in the party can pay the temple"};
+        if (fee > PartyGold()) RaiseFunds(payer, fee);
+        if (fee > PartyGold()) {
+            Note(name + " waits at the temple: the fee " + std::to_string(fee) +
+                 " is more than the party's " + std::to_string(PartyGold()));
+            continue;
+        }
         GatherGoldTo(payer);
         TownKey("A");
         if (!Shown(kTown, "grdTemple")) throw GiveUp{"the temple did not open"};
