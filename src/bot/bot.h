@@ -104,6 +104,11 @@ private:
     // their purses, which go to `payer`; they leave the roster again.
     void RaiseFunds(int payer, int64_t needed);
     void DeleteCharacter(int rosterIndex);
+    // New characters made for the places of members gone for good (the
+    // ashes that vanished), so that the party stays six.
+    void ReplaceTheGone();
+    // The party's six places as made at the training grounds.
+    std::vector<Recruit> recipes_;
     bool Living(int rosterIndex) const;
     // The character sheet of a party member, opened from the tavern; closed
     // back to the town's menu.

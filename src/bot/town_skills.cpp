@@ -313,7 +313,7 @@ void Bot::CreateParty() {
     }
     if (names.size() < 6) throw GiveUp{"no free names for the party"};
     // The first fighter tries for a 侍; the rest take fair rolls.
-    const std::vector<Recruit> recruits = {
+    recipes_ = {
         {names[0], cls::Samurai, cls::Fighter, kHuman, kGood, kMale, 20, 8},
         {names[1], cls::Fighter, cls::Fighter, kDwarf, kGood, kMale, 6, 8},
         {names[2], cls::Fighter, cls::Fighter, kDwarf, kGood, kMale, 6, 8},
@@ -326,7 +326,7 @@ void Bot::CreateParty() {
     TownKey("T");
     if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
     members_.clear();
-    for (const Recruit& r : recruits) members_.push_back(CreateCharacter(r));
+    for (const Recruit& r : recipes_) members_.push_back(CreateCharacter(r));
     TownKey("L");
     if (ActiveName() != kTown) throw GiveUp{"the training grounds do not let the party leave"};
     TownKey("C");
@@ -354,7 +354,11 @@ void Bot::FormParty() {
     for (int m : members_) {
         if (s.Roster[m].LocFloor <= 0) here.push_back(m);
     }
-    if (here.empty()) throw GiveUp{"nobody of the party is in town"};
+    if (here.empty()) {
+        // Everybody lies in the maze: from the town the party is lost.
+        outcome_ = BotOutcome::Lost;
+        throw GiveUp{"nobody of the party is in town"};
+    }
     FormPartyOf(here);
 }
 
@@ -477,6 +481,63 @@ void Bot::RaiseFunds(int payer, int64_t needed) {
         TownKey("C");
         FormParty();
     }
+}
+
+void Bot::ReplaceTheGone() {
+    if (recipes_.empty()) return;
+    const GameState& s = state();
+    // Each member keeps the place of its class; places left over are filled.
+    std::vector<int> placed(recipes_.size(), 0);
+    std::vector<int> left = members_;
+    for (size_t i = 0; i < recipes_.size(); ++i) {
+        for (auto it = left.begin(); it != left.end(); ++it) {
+            const int16_t c = s.Roster[*it].Class;
+            if (c == recipes_[i].cls || c == recipes_[i].fallback) {
+                placed[i] = *it;
+                left.erase(it);
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < recipes_.size() && !left.empty(); ++i) {
+        if (placed[i] == 0) {
+            placed[i] = left.front();
+            left.erase(left.begin());
+        }
+    }
+    if (std::find(placed.begin(), placed.end(), 0) == placed.end()) return;
+    static const char* const kNames[] = {"レオン", "ダリオ", "グレン", "エマ",  "ノア",
+                                         "ルカ",   "イリス", "オルガ", "シオン", "テオ",
+                                         "バズ",   "フィン", "ヴェラ", "ミロ",  "ロア"};
+    ExpectTownMenu("replacing the gone");
+    TownKey("E");
+    TownKey("T");
+    if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
+    for (size_t i = 0; i < recipes_.size(); ++i) {
+        if (placed[i] != 0 || CharacterCount(state()) >= kRosterSize) continue;
+        Recruit r = recipes_[i];
+        r.name.clear();
+        for (const char* n : kNames) {
+            bool taken = false;
+            for (int k = 1; k <= kRosterSize; ++k) {
+                if (state().Roster[k].Id > 0 && state().Roster[k].Name == n) taken = true;
+            }
+            if (!taken) {
+                r.name = n;
+                break;
+            }
+        }
+        if (r.name.empty()) break;
+        placed[i] = CreateCharacter(r);
+        Note(r.name + " takes the place of a member gone for good");
+    }
+    TownKey("L");
+    TownKey("C");
+    members_.clear();
+    for (int m : placed) {
+        if (m != 0) members_.push_back(m);
+    }
+    FormParty();
 }
 
 // --- the shop ----------------------------------------------------------------
@@ -854,6 +915,7 @@ void Bot::VisitTemple() {
         ExpectTownMenu("leaving the temple");
     }
     FormParty();
+    ReplaceTheGone();
     // The raised come back weak: a rest restores them.
     for (int m : raised) {
         if (!Living(m) || PartyPosition(m) == 0) continue;
