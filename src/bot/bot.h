@@ -124,6 +124,12 @@ private:
     // Buys the listed catalogue items for the member at the shop, its gold
     // pooled into it first.
     void BuyFor(int rosterIndex, const std::vector<int>& items);
+    // Sells ("S") or identifies ("I") the items in these carried places of
+    // the member at the shop.
+    void ServeAtShop(int rosterIndex, const std::string& menuKey, const std::vector<int>& places);
+    // Found items identified when the fee is small, and what the member will
+    // not use sold; `spendable` pays the fees.
+    void ClearPacks(int64_t& spendable);
     // Rests one member at the inn: the room and weeks the gold allows, then
     // the free room while it still rises in level.
     void RestMember(int rosterIndex, int64_t allowance);

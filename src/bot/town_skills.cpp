@@ -2,6 +2,7 @@
 // the temple. Every skill starts and ends on the town's menu and acts only
 // through keys, text and clicks; the game state is read to decide.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -550,10 +551,16 @@ double Bot::GearScore(int rosterIndex, const ItemRecord& item) const {
     if (item.Kind == itemkind::Weapon) {
         if (item.WeaponCount < 1 || item.WeaponSides < 1) return 0;
         const double damage = item.WeaponCount * (item.WeaponSides + 1) / 2.0 + item.WeaponPlus +
-                              item.HitBonus * 0.5 + std::max(0, item.MinSwings - 1) * 2.0;
+                              item.HitBonus * 0.5 + std::max(0, item.MinSwings - 1) * 2.0 +
+                              0.5 * std::popcount(static_cast<uint32_t>(item.EquipBitsC)) +
+                              (item.Powers != 0 ? 1.0 : 0.0);
         return damage * (front ? 1.0 : 0.2);
     }
-    const double guard = -item.ACBonus + item.Regen * 2.0;
+    // Armour class, regeneration, and half a point for each resistance and
+    // each kind of monster it wards off.
+    const double guard = -item.ACBonus + item.Regen * 2.0 +
+                         0.5 * (std::popcount(static_cast<uint32_t>(item.EquipBitsA)) +
+                                std::popcount(static_cast<uint32_t>(item.EquipBitsB)));
     if (guard <= 0) return 0;
     return guard * (front ? 1.5 : 0.8);
 }
@@ -624,6 +631,100 @@ void Bot::BuyFor(int rosterIndex, const std::vector<int>& items) {
     ExpectTownMenu("leaving the shop");
 }
 
+void Bot::ServeAtShop(int rosterIndex, const std::string& menuKey, const std::vector<int>& places) {
+    ExpectTownMenu("at the shop");
+    const std::string what = menuKey == "S" ? "sold" : "identified";
+    TownKey("T");
+    if (ActiveName() != kTown || FocusName() != "grdParty") throw GiveUp{"the shop did not open"};
+    for (int place : places) {
+        // The last sale sends the customer out: served again.
+        if (FocusName() == "grdParty") {
+            TownKey(Digit(PartyPosition(rosterIndex)));
+            if (FocusName() != "lstShop") throw GiveUp{"the shop serves nobody"};
+            TownKey("G");  // the fees are paid from everybody's gold
+            DismissMessages();
+        }
+        if (FocusName() == "lstShop") {
+            TownKey(menuKey);
+            DismissMessages();
+        }
+        if (FocusName() != "grdItem") break;
+        ui::Grid* grid = GridOf(Find(kTown, "grdItem"));
+        int row = 0;
+        for (int r = 1; grid != nullptr && r < grid->rows(); ++r) {
+            if (grid->RowData(r) == place) row = r;
+        }
+        const CharacterRecord& c = state().Roster[rosterIndex];
+        const ItemRecord* item = state().Item(c.Items[place]);
+        if (row == 0 || item == nullptr) continue;
+        const std::string name = item->Name;
+        const int32_t before = c.Gold;
+        Click("grdItem", row);
+        Tick();
+        DismissMessages();
+        Note(what + " " + name + " of " + c.Name + " (" + std::to_string(c.Gold - before) + " G)");
+    }
+    for (int guard = 0; guard < 4 && FocusName() != "grdParty"; ++guard) {
+        if (FocusName() == "grdItem") TownKey("Esc");
+        if (FocusName() == "lstShop") TownKey("L");
+        DismissMessages();
+    }
+    TownKey("Esc");  // out of the shop
+    ExpectTownMenu("leaving the shop");
+}
+
+void Bot::ClearPacks(int64_t& spendable) {
+    const GameState& s = state();
+    for (int m : members_) {
+        if (!Living(m) || PartyPosition(m) == 0) continue;
+        const CharacterRecord& c = s.Roster[m];
+        int freePlaces = 0;
+        for (int k = 0; k < kItemPlaces; ++k) freePlaces += c.Items[k] == 0;
+        // What was found is identified when the fee is small beside the money.
+        std::vector<int> identify;
+        for (int k = 0; k < kItemPlaces; ++k) {
+            const ItemRecord* item = s.Item(c.Items[k]);
+            if (item == nullptr || c.Items[k] < 1 || (c.ItemFlags[k] & itemflag::Unidentified) == 0)
+                continue;
+            const int64_t fee = item->Price / 2;
+            if (fee * 3 <= spendable) {
+                identify.push_back(k);
+                spendable -= fee;
+            }
+        }
+        if (!identify.empty()) ServeAtShop(m, "I", identify);
+        // Sold: junk, gear this member will not wear, and when the pack is
+        // nearly full what could not be identified. Potions, scrolls and the
+        // keys stay.
+        std::vector<int> sell;
+        for (int k = 0; k < kItemPlaces; ++k) {
+            const ItemRecord* item = s.Item(c.Items[k]);
+            const int16_t f = c.ItemFlags[k];
+            if (item == nullptr || c.Items[k] < 1 || (f & (itemflag::Worn | itemflag::Cursed)) != 0 ||
+                item->Kind == itemkind::Key) {
+                continue;
+            }
+            bool surplus = false;
+            if (f & itemflag::Unidentified) {
+                surplus = freePlaces < 2;
+            } else if (c.Items[k] == 1) {
+                surplus = true;  // junk
+            } else if (item->Kind >= itemkind::Weapon && item->Kind <= itemkind::Accessory) {
+                const double score = (f & itemflag::Unusable) ? 0 : GearScore(m, *item);
+                surplus = score <= 0 || score < CarriedBest(m, item->Kind);
+                // Two of the best: one is surplus (the first place is kept).
+                int best = -1;
+                CarriedBest(m, item->Kind, &best);
+                if (!surplus && best >= 0 && best != k && s.Item(c.Items[best]) &&
+                    GearScore(m, *s.Item(c.Items[best])) >= score)
+                    surplus = true;
+            }
+            if (surplus) sell.push_back(k);
+        }
+        if (!sell.empty()) ServeAtShop(m, "S", sell);
+    }
+}
+
 void Bot::EquipBest(int rosterIndex) {
     ExpectTownMenu("equipping");
     OpenSheetFromTavern(rosterIndex);
@@ -672,6 +773,8 @@ void Bot::BuyAndEquip() {
     FormParty();
     const GameState& s = state();
     int64_t spendable = PartyGold() - Reserve();
+    ClearPacks(spendable);
+    spendable = PartyGold() - Reserve();
     Note("shop: party gold " + std::to_string(PartyGold()) + ", kept back " +
          std::to_string(Reserve()));
     // Shares of the money: the front row first and more.
