@@ -130,6 +130,9 @@ private:
     // Found items identified when the fee is small, and what the member will
     // not use sold; `spendable` pays the fees.
     void ClearPacks(int64_t& spendable);
+    // Hands the item in the giver's place to the receiver (the sheet's
+    // "T)渡す").
+    void HandOver(int giver, int place, int receiver);
     // Rests one member at the inn: the room and weeks the gold allows, then
     // the free room while it still rises in level.
     void RestMember(int rosterIndex, int64_t allowance);

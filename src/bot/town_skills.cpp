@@ -673,13 +673,33 @@ void Bot::ServeAtShop(int rosterIndex, const std::string& menuKey, const std::ve
     ExpectTownMenu("leaving the shop");
 }
 
+void Bot::HandOver(int giver, int place, int receiver) {
+    const CharacterRecord& g = state().Roster[giver];
+    const CharacterRecord& r = state().Roster[receiver];
+    const ItemRecord* item = state().Item(g.Items[place]);
+    const std::string what = item ? item->Name : std::string("?");
+    // The sheet lists the occupied places in order.
+    int line = 0;
+    for (int k = 0; k < place; ++k) line += g.Items[k] != 0;
+    if (line > 9) return;
+    OpenSheetFromTavern(giver);
+    TownKey("T");
+    if (ActiveName() != "frmSelectBox") throw GiveUp{"the sheet asks nobody to receive an item"};
+    ChooseByName(r.Name);
+    Tick();
+    if (FocusName() != "lstItem") throw GiveUp{"the sheet offers no item to hand over"};
+    TownKey(Digit(line));
+    DismissMessages();
+    if (ActiveName() == kSheet && FocusName() == "lstItem") TownKey("Esc");
+    Note(g.Name + " hands " + what + " to " + r.Name);
+    CloseSheetToTown();
+}
+
 void Bot::ClearPacks(int64_t& spendable) {
     const GameState& s = state();
     for (int m : members_) {
         if (!Living(m) || PartyPosition(m) == 0) continue;
         const CharacterRecord& c = s.Roster[m];
-        int freePlaces = 0;
-        for (int k = 0; k < kItemPlaces; ++k) freePlaces += c.Items[k] == 0;
         // What was found is identified when the fee is small beside the money.
         std::vector<int> identify;
         for (int k = 0; k < kItemPlaces; ++k) {
@@ -693,6 +713,46 @@ void Bot::ClearPacks(int64_t& spendable) {
             }
         }
         if (!identify.empty()) ServeAtShop(m, "I", identify);
+    }
+    // Gear that another member would wear goes to that member.
+    for (int guard = 0; guard < 30; ++guard) {
+        int giver = 0, place = -1, receiver = 0;
+        double bestGain = 0.01;
+        for (int m : members_) {
+            if (!Living(m) || PartyPosition(m) == 0) continue;
+            const CharacterRecord& c = s.Roster[m];
+            for (int k = 0; k < kItemPlaces; ++k) {
+                const ItemRecord* item = s.Item(c.Items[k]);
+                const int16_t f = c.ItemFlags[k];
+                if (item == nullptr || c.Items[k] < 1 || item->Kind < itemkind::Weapon ||
+                    item->Kind > itemkind::Accessory ||
+                    (f & (itemflag::Worn | itemflag::Cursed | itemflag::Unidentified)) != 0) {
+                    continue;
+                }
+                const double own = (f & itemflag::Unusable) ? 0 : GearScore(m, *item);
+                if (own > 0 && own >= CarriedBest(m, item->Kind)) continue;  // its own best
+                for (int p : members_) {
+                    if (p == m || !Living(p) || PartyPosition(p) == 0) continue;
+                    const CharacterRecord& q = s.Roster[p];
+                    if (std::find(q.Items.begin(), q.Items.end(), 0) == q.Items.end()) continue;
+                    const double gain = GearScore(p, *item) - CarriedBest(p, item->Kind);
+                    if (gain > bestGain) {
+                        bestGain = gain;
+                        giver = m;
+                        place = k;
+                        receiver = p;
+                    }
+                }
+            }
+        }
+        if (giver == 0) break;
+        HandOver(giver, place, receiver);
+    }
+    for (int m : members_) {
+        if (!Living(m) || PartyPosition(m) == 0) continue;
+        const CharacterRecord& c = s.Roster[m];
+        int freePlaces = 0;
+        for (int k = 0; k < kItemPlaces; ++k) freePlaces += c.Items[k] == 0;
         // Sold: junk, gear this member will not wear, and when the pack is
         // nearly full what could not be identified. Potions, scrolls and the
         // keys stay.
