@@ -81,13 +81,6 @@ private:
         int tries = 1;         // rolls for `cls` before the fallback
         int fairPoints = 0;    // fewer bonus points than this: roll again
     };
-    // A party member's equipment plan: the carried place or catalogue item
-    // for each equipment kind.
-    struct GearPick {
-        int item = 0;   // catalogue number
-        bool buy = false;
-        double score = 0;
-    };
     void ExpectTownMenu(const std::string& where);
     void TownKey(const std::string& key);
     // Creates one character; returns its roster index.
@@ -107,8 +100,6 @@ private:
     // New characters made for the places of members gone for good (the
     // ashes that vanished), so that the party stays six.
     void ReplaceTheGone();
-    // The party's six places as made at the training grounds.
-    std::vector<Recruit> recipes_;
     bool Living(int rosterIndex) const;
     // The character sheet of a party member, opened from the tavern; closed
     // back to the town's menu.
@@ -140,6 +131,8 @@ private:
     int64_t Reserve() const;
     // Splits the party's gold evenly at the tavern.
     void SplitGold();
+    // The party's six places as made at the training grounds.
+    std::vector<Recruit> recipes_;
 
     // --- the maze (maze_skills.cpp) -----------------------------------------
     using Place = bot::Place;
