@@ -81,8 +81,10 @@ private:
         int tries = 1;         // rolls for `cls` before the fallback
         int fairPoints = 0;    // fewer bonus points than this: roll again
     };
+    // Dismisses messages, then throws unless the town's menu is up.
     void ExpectTownMenu(const std::string& where);
-    void TownKey(const std::string& key);
+    // A key, and the event budget checked.
+    void Press(const std::string& key);
     // Creates one character; returns its roster index.
     int CreateCharacter(const Recruit& r);
     bool RollAndSpend(const Recruit& r, int16_t cls);

@@ -83,22 +83,9 @@ StatArray Least(int16_t code) {
     }
 }
 
-const StatArray kRaceFloors[] = {
-    {8, 8, 5, 8, 9, 7}, {6, 10, 10, 6, 9, 8}, {10, 5, 9, 10, 6, 6},
-    {8, 7, 10, 8, 7, 5}, {5, 7, 6, 7, 10, 15},
-};
-
-StatArray Floors(int raceRow, int sexRow) {
-    StatArray s = kRaceFloors[std::clamp(raceRow, 0, 4)];
-    if (sexRow == kMale) {
-        ++s[0];
-        ++s[3];
-    } else {
-        ++s[4];
-        ++s[5];
-    }
-    return s;
-}
+// The floors of the stats for the list rows of race and sex (the rows hold
+// the codes 1, 2, 4... in order).
+StatArray Floors(int raceRow, int sexRow) { return StatFloors(1 << raceRow, 1 << sexRow); }
 
 // How the bonus points go: the class's needs first, then its own stat and
 // 生命力 part way, then 素早さ and 運, the rest wherever there is room.
@@ -151,7 +138,7 @@ void Bot::ExpectTownMenu(const std::string& where) {
     }
 }
 
-void Bot::TownKey(const std::string& key) {
+void Bot::Press(const std::string& key) {
     Key(key);
     Tick();
 }
@@ -172,24 +159,24 @@ bool Bot::Living(int rosterIndex) const {
 void Bot::OpenSheetFromTavern(int rosterIndex) {
     const int position = PartyPosition(rosterIndex);
     if (position < 1) throw GiveUp{"roster " + std::to_string(rosterIndex) + " is not in the party"};
-    TownKey("K");
+    Press("K");
     if (!Shown(kTown, "fraMorvath")) throw GiveUp{"the tavern did not open"};
-    TownKey(Digit(position));
+    Press(Digit(position));
     if (ActiveName() != kSheet) throw GiveUp{"the character sheet did not open from the tavern"};
 }
 
 void Bot::CloseSheetToTown() {
     DismissMessages();
-    if (ActiveName() == kSheet) TownKey("L");
+    if (ActiveName() == kSheet) Press("L");
     if (ActiveName() == kSheet) throw GiveUp{"the character sheet does not close"};
-    TownKey("C");
+    Press("C");
     ExpectTownMenu("leaving the tavern");
 }
 
 void Bot::GatherGoldTo(int rosterIndex) {
     ExpectTownMenu("gathering gold");
     OpenSheetFromTavern(rosterIndex);
-    TownKey("P");
+    Press("P");
     DismissMessages();
     const CharacterRecord* c = state().RosterEntry(rosterIndex);
     Note("gold gathered to " + (c ? c->Name : std::string("?")) + ": " +
@@ -199,10 +186,10 @@ void Bot::GatherGoldTo(int rosterIndex) {
 
 void Bot::SplitGold() {
     ExpectTownMenu("splitting gold");
-    TownKey("K");
-    TownKey("G");
+    Press("K");
+    Press("G");
     DismissMessages();
-    TownKey("C");
+    Press("C");
     ExpectTownMenu("splitting gold");
 }
 
@@ -234,14 +221,14 @@ int Bot::CreateCharacter(const Recruit& r) {
         const bool aiming = attempt <= r.tries;
         const bool last = attempt >= allTries;
         if (ActiveName() != kGrounds) throw GiveUp{"not in the training grounds"};
-        TownKey("C");
+        Press("C");
         if (FocusName() != "txtName") throw GiveUp{"the training grounds ask no name"};
         Type(r.name);
-        TownKey("Enter");
+        Press("Enter");
         for (int row : {r.race, r.alignment, r.sex}) {
             if (FocusName() != "lst") throw GiveUp{"the creation's choice list is not up"};
             for (int i = 0; i < row; ++i) Key("Down");
-            TownKey("Enter");
+            Press("Enter");
         }
         if (FocusName() != "lstStatus") throw GiveUp{"no bonus points to spend"};
         const int points = std::atoi(TextOf(kGrounds, "lblBounasPoint").c_str());
@@ -264,7 +251,7 @@ int Bot::CreateCharacter(const Recruit& r) {
                 if (RollAndSpend(r, any)) break;
             }
         }
-        TownKey("Enter");  // into the class list
+        Press("Enter");  // into the class list
         if (FocusName() != "lstClass") throw GiveUp{"the class list does not take the focus"};
         const std::vector<std::string> classes = ListEntries(kGrounds, "lstClass");
         int row = 0;
@@ -274,15 +261,15 @@ int Bot::CreateCharacter(const Recruit& r) {
             row = static_cast<int>(it - classes.begin());
         }
         for (int i = 0; i < row; ++i) Key("Down");
-        TownKey("Enter");
+        Press("Enter");
         if (FocusName() != "lst") throw GiveUp{"no confirmation of the new character"};
         if (cls == 0) {
             Note("roll of " + std::to_string(points) + " bonus points refused for " + r.name);
             Key("Down");
-            TownKey("Enter");  // "いいえ"
+            Press("Enter");  // "いいえ"
             continue;
         }
-        TownKey("Enter");  // "はい"
+        Press("Enter");  // "はい"
         DismissMessages();
         const GameState& s = state();
         for (int i = 1; i <= kRosterSize; ++i) {
@@ -322,15 +309,15 @@ void Bot::CreateParty() {
         {names[4], cls::Cleric, cls::Cleric, kDwarf, kGood, kMale, 6, 7},
         {names[5], cls::Wizard, cls::Wizard, kElf, kGood, kMale, 6, 7},
     };
-    TownKey("E");
+    Press("E");
     if (!Shown(kTown, "fraEdgeOfTowm")) throw GiveUp{"the edge of town did not open"};
-    TownKey("T");
+    Press("T");
     if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
     members_.clear();
     for (const Recruit& r : recipes_) members_.push_back(CreateCharacter(r));
-    TownKey("L");
+    Press("L");
     if (ActiveName() != kTown) throw GiveUp{"the training grounds do not let the party leave"};
-    TownKey("C");
+    Press("C");
     ExpectTownMenu("after the training grounds");
 }
 
@@ -376,18 +363,18 @@ void Bot::FormPartyOf(const std::vector<int>& wanted) {
         inOrder = s.Party[i + 1] == expected[i];
     }
     if (inOrder) return;
-    TownKey("K");
+    Press("K");
     if (!Shown(kTown, "fraMorvath")) throw GiveUp{"the tavern did not open"};
     // Out of order: everybody leaves, then joins again in marching order.
     for (int guard = 0; state().PartyCount() > 0; ++guard) {
         if (guard > 12) throw GiveUp{"the party does not leave the tavern's table"};
-        TownKey("R");
-        TownKey("1");
+        Press("R");
+        Press("1");
         DismissMessages();
     }
     for (int m : wanted) {
         if (PartyPosition(m) > 0) continue;
-        TownKey("A");
+        Press("A");
         if (ActiveName() != kRosterScreen) {
             DismissMessages();
             throw GiveUp{"the tavern offers nobody to join"};
@@ -400,9 +387,9 @@ void Bot::FormPartyOf(const std::vector<int>& wanted) {
         if (row == 0) throw GiveUp{state().Roster[m].Name + " is not offered at the tavern"};
         Click("grdCharacter", row);
         Tick();
-        if (ActiveName() == kRosterScreen) TownKey("Esc");
+        if (ActiveName() == kRosterScreen) Press("Esc");
     }
-    TownKey("C");
+    Press("C");
     ExpectTownMenu("leaving the tavern");
     std::string order;
     for (int p = 1; p <= state().PartyCount(); ++p) order += " " + state().Member(p)->Name;
@@ -423,7 +410,7 @@ bool Bot::FrontRow(int rosterIndex) const {
 void Bot::DeleteCharacter(int rosterIndex) {
     if (ActiveName() != kGrounds) throw GiveUp{"not in the training grounds"};
     const std::string name = state().Roster[rosterIndex].Name;
-    TownKey("D");
+    Press("D");
     if (ActiveName() != kRosterScreen) throw GiveUp{"the training grounds list nobody to delete"};
     ui::Grid* grid = GridOf(Find(kRosterScreen, "grdCharacter"));
     int row = 0;
@@ -435,7 +422,7 @@ void Bot::DeleteCharacter(int rosterIndex) {
     Tick();
     Answer(true);
     DismissMessages();
-    if (ActiveName() == kRosterScreen) TownKey("Esc");
+    if (ActiveName() == kRosterScreen) Press("Esc");
     if (state().Roster[rosterIndex].Id > 0) throw GiveUp{name + " was not deleted"};
 }
 
@@ -461,25 +448,25 @@ void Bot::RaiseFunds(int payer, int64_t needed) {
         if (names.empty()) break;
         Note("raising " + std::to_string(deficit) + " G for the temple: " +
              std::to_string(names.size()) + " recruits bring their purses");
-        TownKey("E");
-        TownKey("T");
+        Press("E");
+        Press("T");
         if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
         std::vector<int> recruits;
         for (const std::string& n : names) {
             recruits.push_back(
                 CreateCharacter({n, cls::Fighter, cls::Fighter, kDwarf, kNeutral, kMale, 1, 0}));
         }
-        TownKey("L");
-        TownKey("C");
+        Press("L");
+        Press("C");
         std::vector<int> party = stay;
         party.insert(party.end(), recruits.begin(), recruits.end());
         FormPartyOf(party);
         GatherGoldTo(payer);
-        TownKey("E");
-        TownKey("T");
+        Press("E");
+        Press("T");
         for (int r : recruits) DeleteCharacter(r);
-        TownKey("L");
-        TownKey("C");
+        Press("L");
+        Press("C");
         FormParty();
     }
 }
@@ -511,8 +498,8 @@ void Bot::ReplaceTheGone() {
                                          "ルカ",   "イリス", "オルガ", "シオン", "テオ",
                                          "バズ",   "フィン", "ヴェラ", "ミロ",  "ロア"};
     ExpectTownMenu("replacing the gone");
-    TownKey("E");
-    TownKey("T");
+    Press("E");
+    Press("T");
     if (ActiveName() != kGrounds) throw GiveUp{"the training grounds did not open"};
     for (size_t i = 0; i < recipes_.size(); ++i) {
         if (placed[i] != 0 || CharacterCount(state()) >= kRosterSize) continue;
@@ -532,8 +519,8 @@ void Bot::ReplaceTheGone() {
         placed[i] = CreateCharacter(r);
         Note(r.name + " takes the place of a member gone for good");
     }
-    TownKey("L");
-    TownKey("C");
+    Press("L");
+    Press("C");
     members_.clear();
     for (int m : placed) {
         if (m != 0) members_.push_back(m);
@@ -599,13 +586,13 @@ int64_t Bot::Reserve() const {
 
 void Bot::BuyFor(int rosterIndex, const std::vector<int>& items) {
     ExpectTownMenu("shopping");
-    TownKey("T");
+    Press("T");
     if (ActiveName() != kTown || FocusName() != "grdParty") throw GiveUp{"the shop did not open"};
-    TownKey(Digit(PartyPosition(rosterIndex)));
+    Press(Digit(PartyPosition(rosterIndex)));
     if (FocusName() != "lstShop") throw GiveUp{"the shop serves nobody"};
-    TownKey("G");  // everybody's gold to the customer
+    Press("G");  // everybody's gold to the customer
     DismissMessages();
-    TownKey("B");
+    Press("B");
     if (FocusName() != "grdItem") throw GiveUp{"the shop shows nothing to buy"};
     for (int number : items) {
         ui::Grid* grid = GridOf(Find(kTown, "grdItem"));
@@ -625,27 +612,27 @@ void Bot::BuyFor(int rosterIndex, const std::vector<int>& items) {
         Note("bought " + item->Name + " for " + state().Roster[rosterIndex].Name + " (" +
              std::to_string(before - state().Roster[rosterIndex].Gold) + " G)");
     }
-    TownKey("Esc");  // back to the menu
-    TownKey("L");    // out: the table chooses the next customer
-    TownKey("Esc");  // out of the shop
+    Press("Esc");  // back to the menu
+    Press("L");    // out: the table chooses the next customer
+    Press("Esc");  // out of the shop
     ExpectTownMenu("leaving the shop");
 }
 
 void Bot::ServeAtShop(int rosterIndex, const std::string& menuKey, const std::vector<int>& places) {
     ExpectTownMenu("at the shop");
     const std::string what = menuKey == "S" ? "sold" : "identified";
-    TownKey("T");
+    Press("T");
     if (ActiveName() != kTown || FocusName() != "grdParty") throw GiveUp{"the shop did not open"};
     for (int place : places) {
         // The last sale sends the customer out: served again.
         if (FocusName() == "grdParty") {
-            TownKey(Digit(PartyPosition(rosterIndex)));
+            Press(Digit(PartyPosition(rosterIndex)));
             if (FocusName() != "lstShop") throw GiveUp{"the shop serves nobody"};
-            TownKey("G");  // the fees are paid from everybody's gold
+            Press("G");  // the fees are paid from everybody's gold
             DismissMessages();
         }
         if (FocusName() == "lstShop") {
-            TownKey(menuKey);
+            Press(menuKey);
             DismissMessages();
         }
         if (FocusName() != "grdItem") break;
@@ -665,11 +652,11 @@ void Bot::ServeAtShop(int rosterIndex, const std::string& menuKey, const std::ve
         Note(what + " " + name + " of " + c.Name + " (" + std::to_string(c.Gold - before) + " G)");
     }
     for (int guard = 0; guard < 4 && FocusName() != "grdParty"; ++guard) {
-        if (FocusName() == "grdItem") TownKey("Esc");
-        if (FocusName() == "lstShop") TownKey("L");
+        if (FocusName() == "grdItem") Press("Esc");
+        if (FocusName() == "lstShop") Press("L");
         DismissMessages();
     }
-    TownKey("Esc");  // out of the shop
+    Press("Esc");  // out of the shop
     ExpectTownMenu("leaving the shop");
 }
 
@@ -683,14 +670,14 @@ void Bot::HandOver(int giver, int place, int receiver) {
     for (int k = 0; k < place; ++k) line += g.Items[k] != 0;
     if (line > 9) return;
     OpenSheetFromTavern(giver);
-    TownKey("T");
+    Press("T");
     if (ActiveName() != "frmSelectBox") throw GiveUp{"the sheet asks nobody to receive an item"};
     ChooseByName(r.Name);
     Tick();
     if (FocusName() != "lstItem") throw GiveUp{"the sheet offers no item to hand over"};
-    TownKey(Digit(line));
+    Press(Digit(line));
     DismissMessages();
-    if (ActiveName() == kSheet && FocusName() == "lstItem") TownKey("Esc");
+    if (ActiveName() == kSheet && FocusName() == "lstItem") Press("Esc");
     Note(g.Name + " hands " + what + " to " + r.Name);
     CloseSheetToTown();
 }
@@ -788,7 +775,7 @@ void Bot::ClearPacks(int64_t& spendable) {
 void Bot::EquipBest(int rosterIndex) {
     ExpectTownMenu("equipping");
     OpenSheetFromTavern(rosterIndex);
-    TownKey("E");
+    Press("E");
     for (int guard = 0; guard < 40; ++guard) {
         if (ActiveBox() == Box::Question) {
             // The true power of an item stays sealed: it may break the item.
@@ -816,7 +803,7 @@ void Bot::EquipBest(int rosterIndex) {
         }
         Key("Home");
         for (int i = 0; i < line; ++i) Key("Down");
-        TownKey("Enter");
+        Press("Enter");
     }
     if (Shown(kSheet, "fraEQ")) throw GiveUp{"equipping does not end"};
     const CharacterRecord& c = state().Roster[rosterIndex];
@@ -952,24 +939,24 @@ void Bot::RestMember(int rosterIndex, int64_t allowance) {
     const int64_t cost = weeks * (room > 0 ? kInnRooms[room].price : 0);
     if (cost > c.Gold) GatherGoldTo(rosterIndex);
     ExpectTownMenu("going to the inn");
-    TownKey("J");
+    Press("J");
     if (FocusName() != "grdParty") throw GiveUp{"the inn did not open"};
-    TownKey(Digit(PartyPosition(rosterIndex)));
+    Press(Digit(PartyPosition(rosterIndex)));
     if (!Shown(kTown, "fraINN")) {
         DismissMessages();
         Note(c.Name + " cannot stay at the inn");
-        TownKey("Esc");
+        Press("Esc");
         ExpectTownMenu("leaving the inn");
         return;
     }
     Note(c.Name + ": HP " + std::to_string(c.HP) + "/" + std::to_string(c.MaxHP) + ", " +
          kInnRooms[room].name + (weeks > 0 ? " for " + std::to_string(weeks) + " weeks" : ""));
     const int level = c.Level;
-    TownKey(Digit(room + 1));
+    Press(Digit(room + 1));
     if (room > 0) {
         if (ActiveBox() != Box::Input) throw GiveUp{"the inn asks no number of weeks"};
         Type(std::to_string(weeks));
-        TownKey("Enter");
+        Press("Enter");
     }
     DismissMessages();
     // A rise in level keeps the room list open: the free room again until
@@ -977,7 +964,7 @@ void Bot::RestMember(int rosterIndex, int64_t allowance) {
     for (int guard = 0; Shown(kTown, "fraINN"); ++guard) {
         if (guard > 40) throw GiveUp{"the inn does not let go"};
         if (ActiveName() != kTown) break;
-        TownKey("1");
+        Press("1");
         DismissMessages();
     }
     const CharacterRecord* after = state().RosterEntry(rosterIndex);
@@ -990,7 +977,7 @@ void Bot::RestMember(int rosterIndex, int64_t allowance) {
     } else {
         Note("a member died of old age at the inn");
     }
-    if (ActiveName() == kTown && FocusName() == "grdParty") TownKey("Esc");
+    if (ActiveName() == kTown && FocusName() == "grdParty") Press("Esc");
     ExpectTownMenu("leaving the inn");
 }
 
@@ -1050,7 +1037,7 @@ void Bot::VisitTemple() {
             continue;
         }
         GatherGoldTo(payer);
-        TownKey("A");
+        Press("A");
         if (!Shown(kTown, "grdTemple")) throw GiveUp{"the temple did not open"};
         ui::Grid* grid = GridOf(Find(kTown, "grdTemple"));
         int row = 0;
@@ -1061,7 +1048,7 @@ void Bot::VisitTemple() {
         Click("grdTemple", row);
         Tick();
         if (FocusName() != "grdParty") throw GiveUp{"the temple asks nobody to pay"};
-        TownKey(Digit(PartyPosition(payer)));
+        Press(Digit(PartyPosition(payer)));
         DismissMessages();
         const CharacterRecord* now = state().RosterEntry(m);
         if (now == nullptr || now->Id <= 0) {
@@ -1074,7 +1061,7 @@ void Bot::VisitTemple() {
             Note(name + " was not raised: now status " + std::to_string(now->Status) + ", " +
                  std::to_string(fee) + " G spent");
         }
-        if (Shown(kTown, "grdTemple")) TownKey("Esc");
+        if (Shown(kTown, "grdTemple")) Press("Esc");
         ExpectTownMenu("leaving the temple");
     }
     FormParty();
