@@ -191,6 +191,9 @@ TEST(CombatProgram, AWipedOutPartyIsFoundAgain) {
 // The guard of floor 2 (fixed fight 200), met by a party taken up again beside
 // the lair: the lair's texts and question come first, then the fight with the
 // guard and his men; アルフ falls, ベラ and ミラ win and share the rewards.
+// The guard is given back the strength of a match for this party of three
+// (the world's own guard waits for a party of six of about level 6); his
+// experience and gold are the world's.
 TEST(CombatProgram, TheGuardOfTheSecondFloor) {
     FightGame f([](GameState& s) {
         for (int i = 1; i <= 3; ++i) {
@@ -199,6 +202,13 @@ TEST(CombatProgram, TheGuardOfTheSecondFloor) {
             s.Roster[i].LocY = 8;
             s.Roster[i].GroupTag = 1;
         }
+        MonsterRecord& guard = s.MonsterCatalogue[201];
+        guard.HPCount = 8;
+        guard.HPPlus = 20;
+        guard.AC = 3;
+        guard.MaxHits = 2;
+        guard.DamagePlus = 2;
+        guard.Regen = 2;
     });
     ASSERT_EQ(f.Play("guard.txt"), 0);
     ASSERT_GE(f.g.told.size(), 8u);
