@@ -68,6 +68,11 @@ std::string Bot::Play() {
         Expedition();
         if (outcome_ == BotOutcome::Won) return "won the last fight";
         if (outcome_ == BotOutcome::Lost) return "the party is lost for good";
+        // A party wiped out leaves its bodies below; nobody is left to play.
+        if (state().PartyCount() == 0) {
+            outcome_ = BotOutcome::Lost;
+            return "the party was wiped out on trip " + std::to_string(trip);
+        }
         RestAtInn();
         VisitTemple();
         BuyAndEquip();

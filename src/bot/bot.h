@@ -174,6 +174,8 @@ private:
     // go home.
     void Grind(int fights);
     bool ShouldGoHome() const;
+    // Members dead, ashes, lost, stoned or paralysed.
+    int FallenCount() const;
     bool PartyCarries(int item) const;
     int TargetFloor() const;
     int MinLevel() const;
@@ -199,7 +201,11 @@ private:
     Navigator nav_;
     std::vector<Move> plan_;
     bool wantTown_ = false;
-    int fights_ = 0;           // fights begun this trip
+    int fallenAtDeparture_ = 0;
+    // Levels a floor asks beyond its ready level, after it cost members.
+    std::array<int, 12> margin_{};
+    std::array<int, 12> cleanTrips_{};
+    int fights_ = 0;           // fights begun so far
     int fightsWon_ = 0;
     int lastFightKey_ = 0;     // the fixed fight the party walks into
     bool inLastFight_ = false;

@@ -20,8 +20,11 @@ using maze::EventSquare;
 
 
 // The level the party wants before it fights on a floor, and before the last
-// fight: the balance simulator's ready levels for this party.
-constexpr int kReady[12] = {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21};
+// fight: the balance simulator's ready levels for this party with the
+// floor's gear (docs/balance/ready.csv), a level more below floor 2 since
+// the bot's gear is what the shop and the chests gave it, and the level at
+// which the simulator's party wins the last fight nineteen times in twenty.
+constexpr int kReady[12] = {0, 1, 2, 5, 8, 9, 11, 13, 14, 16, 17, 20};
 constexpr int kReadyForTheLastFight = 24;
 
 const EventSquare* EventAt(int floor, int x, int y, int facing, bool moved) {
@@ -660,20 +663,31 @@ bool Bot::WalkTo(const Goal& goal, int stepLimit) {
     return false;
 }
 
+int Bot::FallenCount() const {
+    const GameState& s = state();
+    int fallen = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        fallen += m && Fallen(*m);
+    }
+    return fallen;
+}
+
 bool Bot::ShouldGoHome() const {
     const GameState& s = state();
     if (wantTown_) return true;
+    // A member fallen on this trip; those the town could not raise ride along.
+    if (FallenCount() > fallenAtDeparture_) return true;
     int64_t hp = 0;
     int64_t maxHp = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
-        if (!m) continue;
-        if (Fallen(*m)) return true;
+        if (!m || Fallen(*m)) continue;
         hp += m->HP;
         maxHp += m->MaxHP;
-        if (m->HP * 2 < m->MaxHP) return true;
+        if (m->HP * 5 < m->MaxHP * 2) return true;
     }
-    return hp * 10 < maxHp * 6;
+    return hp * 2 < maxHp;
 }
 
 void Bot::Grind(int fights) {
@@ -694,7 +708,7 @@ int Bot::TargetFloor() const {
     const int level = MinLevel();
     int floor = 1;
     for (int f = 1; f <= 10; ++f) {
-        if (level >= kReady[f]) floor = f;
+        if (level >= kReady[f] + margin_[static_cast<size_t>(f)]) floor = f;
     }
     return floor;
 }
@@ -873,6 +887,7 @@ void Bot::GoToTheLastFight() {
 
 void Bot::Expedition() {
     EnterMaze();
+    fallenAtDeparture_ = FallenCount();
     if (ReadyForTheLastFight()) {
         GoToTheLastFight();
         if (outcome_ != BotOutcome::GaveUp) return;
@@ -900,9 +915,36 @@ void Bot::Expedition() {
     }
     // A young party fights a few times and rests; a strong one stays longer.
     if (Exploring()) Grind(std::clamp(MinLevel() * 2, 3, 12));
-    if (Exploring()) GoHome();
-    Settle();
-    if (InTown()) ToTownMenu();
+    // A floor that cost a member asks a level more next time; one fought
+    // cleanly gives it back.
+    const int floorFought = state().Floor;
+    if (floorFought >= 1 && floorFought <= 11) {
+        int& margin = margin_[static_cast<size_t>(floorFought)];
+        if (FallenCount() > fallenAtDeparture_) {
+            margin = std::min(margin + 1, 4);
+            Note("floor " + std::to_string(floorFought) + " cost a member: it now asks " +
+                 std::to_string(kReady[floorFought] + margin));
+        } else if (margin > 0 && ++cleanTrips_[static_cast<size_t>(floorFought)] >= 8) {
+            --margin;
+            cleanTrips_[static_cast<size_t>(floorFought)] = 0;
+        }
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Settle();
+        if (InTown()) break;
+        if (!Exploring()) {
+            std::string shown;
+            if (ui::Window* w = ui().FindWindow("frmMap")) {
+                for (const auto& c : w->controls()) {
+                    if (c->ShownOnScreen()) shown += " " + c->name();
+                }
+            }
+            throw GiveUp{"the maze shows more than the way:" + shown + ", focus " + FocusName()};
+        }
+        GoHome();
+    }
+    if (!InTown()) throw GiveUp{"the party did not come home"};
+    ToTownMenu();
 }
 
 }  // namespace zar::bot

@@ -93,6 +93,9 @@ Written WriteSetting(const fs::path& folder, const fs::path& file, const std::st
         why = "cannot save settings: " + reason;
         return Written::FileUnreadable;
     }
+    // A value the file already holds is not written again: a window shown
+    // and hidden where it was leaves the disk alone.
+    if (ini->Get(section, key) == value) return Written::Yes;
     if (!ini->Set(section, key, value, &reason)) {
         why = "cannot save setting " + section + "/" + key + ": " + reason;
         return Written::No;

@@ -19,9 +19,10 @@ namespace zar::testing {
 // permissions a test took away restored) when it goes.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zar-test-XXXXXX").string();
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+    // A fresh folder under `base`.
+    explicit TempFolder(const std::filesystem::path& base) {
+        std::string pattern = (base / "zar-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {
