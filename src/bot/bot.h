@@ -178,11 +178,17 @@ private:
     int FallenCount() const;
     bool PartyCarries(int item) const;
     int TargetFloor() const;
+    // Whether the party, rested, wins its practice fights on the floor.
+    bool ReadyFor(int floor) const;
     int MinLevel() const;
     void GoHome();
     // The way home by the return spell (the party's gold is lost on it);
     // false when nobody can cast it.
     bool CampReturn();
+    // The teleport spell's points of the best caster; the teleport to a
+    // place (true when the party stands there).
+    int TeleportPoints() const;
+    bool CampTeleport(const Place& to);
     // Casts a camp spell of that effect by the member at `position`,
     // choosing `target` when asked; false when the sheet did not open.
     bool CastInCamp(int position, const std::string& spell, const std::string& target);
@@ -202,6 +208,13 @@ private:
     std::vector<Move> plan_;
     bool wantTown_ = false;
     int fallenAtDeparture_ = 0;
+    int healingTrips_ = 0;
+    int64_t hpAfterLastHealing_ = 0;
+    std::map<int, int> hpAtDeparture_;  // hit points by character id
+    int fallenAtFight_ = 0;
+    int deepestFought_ = 1;
+    // The practice's verdicts by the party's make-up and floor.
+    mutable std::map<uint64_t, bool> ready_;
     // Levels a floor asks beyond its ready level, after it cost members.
     std::array<int, 12> margin_{};
     std::array<int, 12> cleanTrips_{};

@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "bot/bot.h"
+#include "combat/practice_rules.h"
 #include "core/event_squares.h"
 #include "core/records.h"
 #include "ui/controls.h"
@@ -144,6 +145,7 @@ void Bot::Settle() {
             Note("message: " + text);
             if (text.find("モンスターが現れた") != std::string::npos) {
                 ++fights_;
+                fallenAtFight_ = FallenCount();
                 pendingGroup_ = pendingMember_ = 0;
                 chestStage_ = 0;
                 chestTrap_.clear();
@@ -319,7 +321,17 @@ void Bot::FightInput() {
         const CharacterRecord* m = s.Member(p);
         if (m && !Fallen(*m) && (m->Status & (status::Asleep | status::Afraid)) == 0) ++able;
     }
-    if (has('R') && able * 2 < s.PartyCount() && !inLastFight_) {
+    int64_t hp = 0;
+    int64_t maxHp = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m)) continue;
+        hp += std::max(0, m->HP);
+        maxHp += m->MaxHP;
+    }
+    const bool losing = able * 2 < s.PartyCount() || FallenCount() >= fallenAtFight_ + 2 ||
+                        hp * 10 < maxHp * 3;
+    if (has('R') && losing && !inLastFight_) {
         Key("R");
         return;
     }
@@ -594,6 +606,71 @@ bool Bot::CastInCamp(int position, const std::string& spell, const std::string& 
     return true;
 }
 
+int Bot::TeleportPoints() const {
+    int casterPoints = 0;
+    const GameState& s = state();
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
+            continue;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 17) continue;
+            if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+            casterPoints = std::max(casterPoints, int{m->SpellPointsAt(sp.School, sp.SpellLevel)});
+        }
+    }
+    return casterPoints;
+}
+
+bool Bot::CampTeleport(const Place& to) {
+    Settle();
+    if (!Exploring()) return false;
+    const GameState& s = state();
+    int caster = 0;
+    std::string spell;
+    for (int p = 1; p <= s.PartyCount() && !caster; ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
+            continue;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 17) continue;
+            if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
+            if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
+            caster = p;
+            spell = sp.Name;
+            break;
+        }
+    }
+    if (!caster) return false;
+    const Place from = Here();
+    Note(s.Member(caster)->Name + " teleports the party from floor " + std::to_string(from.floor) +
+         " to floor " + std::to_string(to.floor) + " (" + std::to_string(to.x) + ", " +
+         std::to_string(to.y) + ")");
+    KeyCode('0' + caster);
+    if (ActiveName() != "dfrmStatus") return false;
+    Key("S");
+    if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
+    Type(spell);
+    Key("Enter");
+    DismissMessages();
+    if (!Shown("dfrmStatus", "txtZMove")) {
+        if (ActiveName() == "dfrmStatus") Key("L");
+        return false;
+    }
+    // The fields: down, east, south (a field takes what is typed over it).
+    Type(std::to_string(to.floor - from.floor));
+    Click("txtXMove");
+    Type(std::to_string(to.x - from.x));
+    Click("txtYMove");
+    Type(std::to_string(to.y - from.y));
+    Key("Enter");
+    Settle();
+    Look();
+    return Here() == to;
+}
+
 bool Bot::CampReturn() {
     const GameState& s = state();
     for (int p = 1; p <= s.PartyCount(); ++p) {
@@ -685,7 +762,11 @@ bool Bot::ShouldGoHome() const {
         if (!m || Fallen(*m)) continue;
         hp += m->HP;
         maxHp += m->MaxHP;
-        if (m->HP * 5 < m->MaxHP * 2) return true;
+        // Hurt on this trip below two fifths (one who left so weak, for want
+        // of gold, fights on until hurt further).
+        const auto left = hpAtDeparture_.find(m->Id);
+        const int departed = left != hpAtDeparture_.end() ? left->second : m->MaxHP;
+        if (m->HP * 5 < m->MaxHP * 2 && m->HP < departed) return true;
     }
     return hp * 2 < maxHp;
 }
@@ -704,11 +785,56 @@ void Bot::Grind(int fights) {
     }
 }
 
+bool Bot::ReadyFor(int floor) const {
+    const GameState& s = state();
+    // The party as it leaves the town: whole hit points and spell points.
+    std::vector<CharacterRecord> party;
+    uint64_t signature = static_cast<uint64_t>(floor);
+    auto mix = [&signature](uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull; };
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m) continue;
+        CharacterRecord c = *m;
+        c.HP = c.MaxHP;
+        c.SpellPoints = c.MaxSpellPoints;
+        c.Status = static_cast<int16_t>(c.Status & (status::Dead | status::Ashes | status::Lost |
+                                                     status::Stoned | status::Cursed));
+        mix(static_cast<uint64_t>(c.Level));
+        mix(static_cast<uint64_t>(c.MaxHP));
+        mix(static_cast<uint64_t>(c.Status));
+        for (size_t i = 0; i < c.Items.size(); ++i) {
+            mix(static_cast<uint64_t>(c.Items[i]));
+            mix(static_cast<uint64_t>(c.ItemFlags[i]));
+        }
+        for (int16_t sp : c.MaxSpellPoints) mix(static_cast<uint64_t>(sp));
+        party.push_back(std::move(c));
+    }
+    const auto known = ready_.find(signature);
+    if (known != ready_.end()) return known->second;
+    constexpr int kFights = 200;
+    const PracticeTally t = PracticeOnFloor(s, party, floor, kFights, signature);
+    // Ready: every practice fight survived, 49 in 50 won, a member lost in
+    // no more than one fight in a hundred (a trip is a chain of fights).
+    const bool ready = t.fights > 0 && t.wipes == 0 && t.wins * 50 >= t.fights * 49 &&
+                       t.deaths * 100 <= t.fights;
+    Note("practice on floor " + std::to_string(floor) + ": " + std::to_string(t.wins) + "/" +
+         std::to_string(t.fights) + " won, " + std::to_string(t.wipes) + " wiped out, " +
+         std::to_string(t.deaths) + " deaths: " + (ready ? "ready" : "not ready"));
+    ready_[signature] = ready;
+    return ready;
+}
+
 int Bot::TargetFloor() const {
+    // The deepest floor the practice says the party is ready for, going no
+    // more than one floor deeper than the deepest fought so far, and not
+    // below a floor whose ready level (raised where members fell) it lacks.
     const int level = MinLevel();
     int floor = 1;
-    for (int f = 1; f <= 10; ++f) {
-        if (level >= kReady[f] + margin_[static_cast<size_t>(f)]) floor = f;
+    for (int f = 2; f <= 10; ++f) {
+        if (f > deepestFought_ + 1) break;
+        if (level < kReady[f] + margin_[static_cast<size_t>(f)]) break;
+        if (!ReadyFor(f)) break;
+        floor = f;
     }
     return floor;
 }
@@ -723,7 +849,8 @@ void Bot::GoHome() {
         std::vector<Move> bestRoute;
         Goal bestGoal;
         for (const EventSquare& row : maze::EventSquares()) {
-            if (row.kind != EventKind::ReturnToCastle) continue;
+            // Never down to go home.
+            if (row.kind != EventKind::ReturnToCastle || row.floor > state().Floor) continue;
             const Goal g{{row.floor, row.x0, row.y0}, -1};
             if (Here() == g.at) {
                 bestGoal = g;
@@ -744,6 +871,22 @@ void Bot::GoHome() {
             StepOff();
             continue;
         }
+        // A party that has lost a member or most of its strength far from
+        // the exit is taken home by the return spell, its gold the price.
+        int64_t hp = 0;
+        int64_t maxHp = 0;
+        for (int p = 1; p <= state().PartyCount(); ++p) {
+            const CharacterRecord* m = state().Member(p);
+            if (!m || Fallen(*m)) continue;
+            hp += m->HP;
+            maxHp += m->MaxHP;
+        }
+        if (bestRoute.size() > 20 && TeleportPoints() >= 1 && state().Floor <= 9) {
+            const Place exit{1, 0, 0};
+            if (CampTeleport(exit)) continue;
+        }
+        const bool hurt = FallenCount() > fallenAtDeparture_ && hp * 2 < maxHp;
+        if (hurt && bestRoute.size() > 40 && CampReturn()) continue;
         if (bestRoute.empty() || bestRoute.size() > 400) {
             if (CampReturn()) continue;
             if (bestRoute.empty())
@@ -887,7 +1030,36 @@ void Bot::GoToTheLastFight() {
 
 void Bot::Expedition() {
     EnterMaze();
+    CampHeal();
+    // A party the inn could not heal (its gold short) heals by its spells at
+    // the exit and rests its spell points in the stables, trip after trip,
+    // while that still makes it whole.
+    {
+        const GameState& s = state();
+        int64_t hp = 0;
+        bool weak = false;
+        for (int p = 1; p <= s.PartyCount(); ++p) {
+            const CharacterRecord* m = s.Member(p);
+            if (!m || Fallen(*m)) continue;
+            hp += m->HP;
+            weak = weak || m->HP * 10 < m->MaxHP * 6;
+        }
+        if (weak && hp > hpAfterLastHealing_ && healingTrips_ < 20) {
+            ++healingTrips_;
+            hpAfterLastHealing_ = hp;
+            Note("back to the stables to heal");
+            GoHome();
+            ToTownMenu();
+            return;
+        }
+        healingTrips_ = 0;
+        hpAfterLastHealing_ = 0;
+    }
     fallenAtDeparture_ = FallenCount();
+    hpAtDeparture_.clear();
+    for (int p = 1; p <= state().PartyCount(); ++p) {
+        if (const CharacterRecord* m = state().Member(p)) hpAtDeparture_[m->Id] = m->HP;
+    }
     if (ReadyForTheLastFight()) {
         GoToTheLastFight();
         if (outcome_ != BotOutcome::GaveUp) return;
@@ -897,6 +1069,17 @@ void Bot::Expedition() {
     const int floor = TargetFloor();
     Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(MinLevel()) +
          ", gold " + std::to_string(PartyGold()));
+    // Down by the teleport spell when the wizard can go and come back, to a
+    // square of the floor the party has stood on; else by the stairs.
+    if (floor >= 3 && state().Floor == 1 && TeleportPoints() >= 2) {
+        for (const EventSquare& row : maze::EventSquares()) {
+            if (row.kind != EventKind::Stairs || row.to.floor != floor) continue;
+            const Place at{row.to.floor, row.to.x, row.to.y};
+            if (!nav_.At(at).visited) continue;
+            CampTeleport(at);
+            break;
+        }
+    }
     // Down to the target floor by the stairs that lead there.
     for (int leg = 0; leg < 20 && Exploring() && state().Floor != floor && !ShouldGoHome(); ++leg) {
         std::vector<Move> bestRoute;
@@ -918,6 +1101,7 @@ void Bot::Expedition() {
     // A floor that cost a member asks a level more next time; one fought
     // cleanly gives it back.
     const int floorFought = state().Floor;
+    deepestFought_ = std::max(deepestFought_, floorFought);
     if (floorFought >= 1 && floorFought <= 11) {
         int& margin = margin_[static_cast<size_t>(floorFought)];
         if (FallenCount() > fallenAtDeparture_) {
