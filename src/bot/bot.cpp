@@ -5,6 +5,13 @@
 
 namespace zar::bot {
 
+namespace {
+
+// What the merchant of the first floor asks for the golden key.
+constexpr int64_t kGoldenKeyPrice = 10'000'000;
+
+}  // namespace
+
 Bot::Bot(ui::Ui& ui, BotSettings settings) : BotDriver(ui), settings_(settings) {}
 
 Bot::~Bot() { Stop(); }
@@ -76,6 +83,15 @@ std::string Bot::Play() {
         RestAtInn();
         VisitTemple();
         BuyAndEquip();
+        // The golden key's price, gathered into one purse for the merchant.
+        if (!PartyCarries(79) && PartyGold() >= kGoldenKeyPrice + 100'000) {
+            for (int m : members_) {
+                if (Living(m)) {
+                    GatherGoldTo(m);
+                    break;
+                }
+            }
+        }
         Tick();
     }
 }

@@ -222,6 +222,7 @@ private:
     int fightsWon_ = 0;
     int lastFightKey_ = 0;     // the fixed fight the party walks into
     bool inLastFight_ = false;
+    bool committed_ = false;   // on the way to the last fight: no turning back
     int pendingGroup_ = 0;     // the group the chosen command aims at (1-based in the list)
     int pendingMember_ = 0;    // the party position a spell aims at
     std::string pendingSpell_;

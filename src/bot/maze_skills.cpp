@@ -549,13 +549,22 @@ void Bot::CampHeal() {
             }
             return best;
         };
-        // Poison and paralysis first.
+        // The dead raised, then poison and paralysis cured.
         const CharacterRecord* sick = nullptr;
         Cast cure;
         for (int p = 1; p <= s.PartyCount() && !cure.spell; ++p) {
             const CharacterRecord* m = s.Member(p);
-            if (!m || (m->Status & (status::Dead | status::Ashes | status::Lost | status::Stoned)))
+            if (!m || (m->Status & status::Lost)) continue;
+            if (m->Status & (status::Dead | status::Ashes)) {
+                // Resurrection before raising: raising ashes does nothing.
+                cure = findCast({13, 16}, [m](const SpellRecord& sp) {
+                    if (sp.Effect == 16) return 2.0;
+                    return (m->Status & status::Ashes) ? 0.0 : 1.0;
+                });
+                if (cure.spell) sick = m;
                 continue;
+            }
+            if (m->Status & status::Stoned) continue;
             if (m->Status & status::Poisoned) {
                 cure = findCast({12}, [](const SpellRecord&) { return 1.0; });
             } else if (m->Status & status::Paralysed) {
@@ -717,15 +726,22 @@ void Bot::TurnTo(int facing) {
 }
 
 bool Bot::WalkTo(const Goal& goal, int stepLimit) {
+    int seen = fights_;
     for (int step = 0; step < stepLimit; ++step) {
         Settle();
         if (!Exploring()) return false;
+        if (fights_ != seen) {
+            seen = fights_;
+            CampHeal();
+            if (!Exploring()) return false;
+        }
         Look();
         if (Here() == goal.at) {
             if (goal.facing >= 0) TurnTo(goal.facing);
             return true;
         }
-        if (ShouldGoHome() && !wantTown_) return false;
+        // On the way to the last fight there is no way back but on.
+        if (ShouldGoHome() && !wantTown_ && !committed_) return false;
         plan_ = Route(goal);
         if (plan_.empty()) return false;
         const Move m = plan_.front();
@@ -811,12 +827,13 @@ bool Bot::ReadyFor(int floor) const {
     }
     const auto known = ready_.find(signature);
     if (known != ready_.end()) return known->second;
-    constexpr int kFights = 200;
-    const PracticeTally t = PracticeOnFloor(s, party, floor, kFights, signature);
-    // Ready: every practice fight survived, 49 in 50 won, a member lost in
-    // no more than one fight in a hundred (a trip is a chain of fights).
-    const bool ready = t.fights > 0 && t.wipes == 0 && t.wins * 50 >= t.fights * 49 &&
-                       t.deaths * 100 <= t.fights;
+    // Forty trips of six fights each, without a rest between.
+    constexpr int kChain = 6;
+    constexpr int kFights = 40 * kChain;
+    const PracticeTally t = PracticeOnFloor(s, party, floor, kFights, signature, kChain);
+    // Ready: every practice trip survived, a member lost in no more than one
+    // fight in eighty.
+    const bool ready = t.fights > 0 && t.wipes == 0 && t.deaths * 80 <= t.fights;
     Note("practice on floor " + std::to_string(floor) + ": " + std::to_string(t.wins) + "/" +
          std::to_string(t.fights) + " won, " + std::to_string(t.wipes) + " wiped out, " +
          std::to_string(t.deaths) + " deaths: " + (ready ? "ready" : "not ready"));
@@ -889,6 +906,14 @@ void Bot::GoHome() {
         if (hurt && bestRoute.size() > 40 && CampReturn()) continue;
         if (bestRoute.empty() || bestRoute.size() > 400) {
             if (CampReturn()) continue;
+            if (bestRoute.empty() && state().Floor == 11 && PartyCarries(179)) {
+                // The last floor has no way up: on to the throne.
+                wantTown_ = false;
+                GoToTheLastFight();
+                if (outcome_ != BotOutcome::GaveUp) return;
+                wantTown_ = true;
+                continue;
+            }
             if (bestRoute.empty())
                 throw GiveUp{"no way out known from floor " + std::to_string(state().Floor)};
         }
@@ -1012,7 +1037,9 @@ void Bot::GoToTheLastFight() {
     const Goal goal{{row->floor, row->x0, row->y0}, -1};
     Note("to the last fight");
     const int fightsBefore = fights_;
+    committed_ = true;
     WalkTo(goal, 8000);
+    committed_ = false;
     // The fight is over when the party explores again after it.
     Settle();
     if (inLastFight_ && fights_ > fightsBefore && Exploring()) {
@@ -1097,7 +1124,7 @@ void Bot::Expedition() {
         if (!WalkTo(bestGoal)) break;
     }
     // A young party fights a few times and rests; a strong one stays longer.
-    if (Exploring()) Grind(std::clamp(MinLevel() * 2, 3, 12));
+    if (Exploring()) Grind(std::clamp(MinLevel() * 2, 3, 6));
     // A floor that cost a member asks a level more next time; one fought
     // cleanly gives it back.
     const int floorFought = state().Floor;

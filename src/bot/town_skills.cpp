@@ -768,6 +768,27 @@ void Bot::ClearPacks(int64_t& spendable) {
             }
             if (surplus) sell.push_back(k);
         }
+        // Two places are kept free, for the keys the maze hands out: potions
+        // and scrolls go too when the pack is that full, the cheapest first.
+        std::vector<int> extra;
+        for (int k = 0; k < kItemPlaces; ++k) {
+            const ItemRecord* item = s.Item(c.Items[k]);
+            const int16_t f = c.ItemFlags[k];
+            if (item == nullptr || c.Items[k] < 1 || (f & (itemflag::Worn | itemflag::Cursed)) != 0 ||
+                item->Kind == itemkind::Key ||
+                std::find(sell.begin(), sell.end(), k) != sell.end()) {
+                continue;
+            }
+            extra.push_back(k);
+        }
+        std::sort(extra.begin(), extra.end(), [&](int a, int b) {
+            return s.Item(c.Items[a])->Price < s.Item(c.Items[b])->Price;
+        });
+        for (size_t i = 0; i < extra.size() && freePlaces + static_cast<int>(sell.size()) < 2; ++i) {
+            sell.push_back(extra[i]);
+        }
+        // The last place first: a sale closes the gap behind it.
+        std::sort(sell.rbegin(), sell.rend());
         if (!sell.empty()) ServeAtShop(m, "S", sell);
     }
 }

@@ -280,7 +280,7 @@ PracticeFight PlayPracticeFight(Combat& c, int key) {
 }
 
 PracticeTally PracticeOnFloor(const GameState& world, const std::vector<CharacterRecord>& members,
-                              int floor, int fights, uint64_t seed) {
+                              int floor, int fights, uint64_t seed, int chain) {
     auto state = std::make_unique<GameState>(world);
     GameState& s = *state;
     PracticeTally t;
@@ -292,8 +292,15 @@ PracticeTally PracticeOnFloor(const GameState& world, const std::vector<Characte
     Fight fight;
     Combat c{s, fight, rng, teller, {}};
     const size_t size = std::min<size_t>(members.size(), kMaxPartySize);
+    bool wiped = false;
     for (int i = 0; i < fights; ++i) {
         rng.Seed(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(i) + 1);
+        // A chain goes on from where the last fight left the party; a new
+        // one (or one after a wipe) starts from the members as given.
+        if (chain > 1 && i % chain != 0 && !wiped) {
+            s.PartyEffects = 0;
+            s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+        } else {
         for (int k = 1; k <= kRosterSize; ++k) s.Roster[k].Id = 0;
         for (size_t k = 0; k < size; ++k) {
             const int id = static_cast<int>(k) + 1;
@@ -306,15 +313,21 @@ PracticeTally PracticeOnFloor(const GameState& world, const std::vector<Characte
         }
         s.PartyEffects = 0;
         s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+        }
+        wiped = false;
+        constexpr int16_t kGone = status::Dead | status::Ashes | status::Lost;
+        std::vector<bool> standing(size + 1);
+        for (size_t k = 1; k <= size; ++k) standing[k] = (s.Roster[k].Status & kGone) == 0;
         const PracticeFight r = PlayPracticeFight(c, 0);
         if (r.outcome == PracticeOutcome::NoFight) continue;
         ++t.fights;
         t.wins += r.outcome == PracticeOutcome::Won;
         t.flees += r.outcome == PracticeOutcome::Fled;
         t.wipes += r.outcome == PracticeOutcome::Wiped;
+        wiped = r.outcome == PracticeOutcome::Wiped;
         for (size_t k = 1; k <= size; ++k) {
             const CharacterRecord& m = s.Roster[k];
-            if (m.Id == 0 || (m.Status & (status::Dead | status::Ashes | status::Lost))) ++t.deaths;
+            if (standing[k] && (m.Id == 0 || (m.Status & kGone))) ++t.deaths;
         }
     }
     return t;

@@ -54,14 +54,16 @@ struct PracticeTally {
     int wins = 0;
     int flees = 0;
     int wipes = 0;
-    int deaths = 0;  // members dead, ashes or lost at the ends of the fights
+    int deaths = 0;  // members standing at the start, dead, ashes or lost at the end
 };
 
 // `members` (in marching order, as they stand: hit points, spell points,
-// gear) fight `fights` random encounters of `floor` in `world`, each afresh
-// from the members as given, by a generator of their own seeded with
-// `seed` (the game's is not touched).
+// gear) fight `fights` random encounters of `floor` in `world` in chains of
+// `chain` fights: each chain starts from the members as given and each fight
+// of it goes on from what the last one left (wounds, spent spell points, the
+// dead), as a trip into the maze does. The fights draw from a generator of
+// their own seeded with `seed` (the game's is not touched).
 PracticeTally PracticeOnFloor(const GameState& world, const std::vector<CharacterRecord>& members,
-                              int floor, int fights, uint64_t seed);
+                              int floor, int fights, uint64_t seed, int chain = 1);
 
 }  // namespace zar
