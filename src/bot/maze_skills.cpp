@@ -329,8 +329,11 @@ void Bot::FightInput() {
         hp += std::max(0, m->HP);
         maxHp += m->MaxHP;
     }
-    const bool losing = able * 2 < s.PartyCount() || FallenCount() >= fallenAtFight_ + 2 ||
-                        hp * 10 < maxHp * 3;
+    // A young party runs at its first loss.
+    const bool young = MinLevel() <= 3;
+    const bool losing = able * 2 < s.PartyCount() ||
+                        FallenCount() >= fallenAtFight_ + (young ? 1 : 2) ||
+                        hp * 10 < maxHp * (young ? 5 : 3);
     if (has('R') && losing && !inLastFight_) {
         Key("R");
         return;
@@ -727,6 +730,7 @@ void Bot::TurnTo(int facing) {
 
 bool Bot::WalkTo(const Goal& goal, int stepLimit) {
     int seen = fights_;
+    std::vector<Move> route;
     for (int step = 0; step < stepLimit; ++step) {
         Settle();
         if (!Exploring()) return false;
@@ -742,13 +746,24 @@ bool Bot::WalkTo(const Goal& goal, int stepLimit) {
         }
         // On the way to the last fight there is no way back but on.
         if (ShouldGoHome() && !wantTown_ && !committed_) return false;
-        plan_ = Route(goal);
-        if (plan_.empty()) return false;
+        // The route is planned again only when the party is not where it
+        // led, or the square it stands on closes the next step.
+        if (!route.empty() && Here() == route.front().to && route.size() > 1 &&
+            (nav_.At(Here()).open & (1 << route[1].facing))) {
+            route.erase(route.begin());
+        } else {
+            route = Route(goal);
+            if (route.empty()) return false;
+        }
+        plan_.assign(route.begin(), route.end());
         const Move m = plan_.front();
         const Place before = Here();
         TurnTo(m.facing);
         Settle();
-        if (!Exploring() || !(Here() == before) || state().Facing != m.facing) continue;
+        if (!Exploring() || !(Here() == before) || state().Facing != m.facing) {
+            route.clear();
+            continue;
+        }
         Key("Enter");
         Settle();
         plan_.clear();
@@ -1024,8 +1039,35 @@ bool Bot::ReadyForTheLastFight() const {
     int keys = 0;
     for (int16_t key : maze::kSevenKeys) keys += PartyCarries(key);
     const EventSquare* plate = SourceOf(179);
-    return keys == 7 - (plate && !PartyCarries(179) ? 1 : 0) &&
-           MinLevel() >= kReadyForTheLastFight;
+    const EventSquare* last = LastFightSquare();
+    if (!last || keys != 7 - (plate && !PartyCarries(179) ? 1 : 0) ||
+        MinLevel() < kReadyForTheLastFight) {
+        return false;
+    }
+    // The practice: the party, rested, against the last fight; it goes when
+    // it wins nearly every time, since the way there wears it down.
+    const GameState& s = state();
+    std::vector<CharacterRecord> party;
+    uint64_t signature = 107;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m) continue;
+        CharacterRecord c = *m;
+        c.HP = c.MaxHP;
+        c.SpellPoints = c.MaxSpellPoints;
+        signature = (signature ^ static_cast<uint64_t>(c.Level * 7919 + c.MaxHP)) * 0x100000001B3ull;
+        for (int16_t item : c.Items) signature = (signature ^ static_cast<uint64_t>(item)) * 0x100000001B3ull;
+        party.push_back(std::move(c));
+    }
+    const auto known = ready_.find(signature);
+    if (known != ready_.end()) return known->second;
+    const PracticeTally t =
+        PracticeOnFloor(s, party, last->floor, 200, signature, 1, last->encounterKey);
+    const bool ready = t.fights > 0 && t.wins + 1 >= t.fights;
+    Note("practice against the last fight: " + std::to_string(t.wins) + "/" +
+         std::to_string(t.fights) + " won: " + (ready ? "ready" : "not ready"));
+    ready_[signature] = ready;
+    return ready;
 }
 
 void Bot::GoToTheLastFight() {

@@ -280,7 +280,7 @@ PracticeFight PlayPracticeFight(Combat& c, int key) {
 }
 
 PracticeTally PracticeOnFloor(const GameState& world, const std::vector<CharacterRecord>& members,
-                              int floor, int fights, uint64_t seed, int chain) {
+                              int floor, int fights, uint64_t seed, int chain, int key) {
     auto state = std::make_unique<GameState>(world);
     GameState& s = *state;
     PracticeTally t;
@@ -318,7 +318,7 @@ PracticeTally PracticeOnFloor(const GameState& world, const std::vector<Characte
         constexpr int16_t kGone = status::Dead | status::Ashes | status::Lost;
         std::vector<bool> standing(size + 1);
         for (size_t k = 1; k <= size; ++k) standing[k] = (s.Roster[k].Status & kGone) == 0;
-        const PracticeFight r = PlayPracticeFight(c, 0);
+        const PracticeFight r = PlayPracticeFight(c, key);
         if (r.outcome == PracticeOutcome::NoFight) continue;
         ++t.fights;
         t.wins += r.outcome == PracticeOutcome::Won;

@@ -62,8 +62,9 @@ struct PracticeTally {
 // `chain` fights: each chain starts from the members as given and each fight
 // of it goes on from what the last one left (wounds, spent spell points, the
 // dead), as a trip into the maze does. The fights draw from a generator of
-// their own seeded with `seed` (the game's is not touched).
+// their own seeded with `seed` (the game's is not touched). `key`, when not
+// 0, is the fixed fight fought instead of the floor's encounters.
 PracticeTally PracticeOnFloor(const GameState& world, const std::vector<CharacterRecord>& members,
-                              int floor, int fights, uint64_t seed, int chain = 1);
+                              int floor, int fights, uint64_t seed, int chain = 1, int key = 0);
 
 }  // namespace zar
