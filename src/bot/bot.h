@@ -188,6 +188,14 @@ private:
     // The teleport spell's points of the best caster; the teleport to a
     // place (true when the party stands there).
     int TeleportPoints() const;
+    // The member able to cast a camp spell of the effect with the most
+    // points for it (points 0: nobody).
+    struct CampCaster {
+        int position = 0;
+        int spell = 0;
+        int points = 0;
+    };
+    CampCaster FindCampCaster(int effect) const;
     bool CampTeleport(const Place& to);
     // Casts a camp spell of that effect by the member at `position`,
     // choosing `target` when asked; false when the sheet did not open.

@@ -71,6 +71,10 @@ std::vector<int> NumbersIn(const std::string& text) {
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 
+// The camp effects of the return to the castle's entrance and the teleport.
+constexpr int kReturnEffect = 14;
+constexpr int kTeleportEffect = 17;
+
 double MeanRoll(const SpellRecord& sp) { return sp.AmountN * (sp.AmountS + 1) / 2.0 + sp.AmountA; }
 
 }  // namespace
@@ -618,8 +622,8 @@ bool Bot::CastInCamp(int position, const std::string& spell, const std::string& 
     return true;
 }
 
-int Bot::TeleportPoints() const {
-    int casterPoints = 0;
+Bot::CampCaster Bot::FindCampCaster(int effect) const {
+    CampCaster best;
     const GameState& s = state();
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
@@ -627,35 +631,25 @@ int Bot::TeleportPoints() const {
             continue;
         for (int i = 1; i <= kSpellCount; ++i) {
             const SpellRecord& sp = s.SpellTable[i];
-            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 17) continue;
+            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != effect) continue;
             if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
-            casterPoints = std::max(casterPoints, int{m->SpellPointsAt(sp.School, sp.SpellLevel)});
+            const int points = m->SpellPointsAt(sp.School, sp.SpellLevel);
+            if (points > best.points) best = {p, i, points};
         }
     }
-    return casterPoints;
+    return best;
 }
+
+int Bot::TeleportPoints() const { return FindCampCaster(kTeleportEffect).points; }
 
 bool Bot::CampTeleport(const Place& to) {
     Settle();
     if (!Exploring()) return false;
     const GameState& s = state();
-    int caster = 0;
-    std::string spell;
-    for (int p = 1; p <= s.PartyCount() && !caster; ++p) {
-        const CharacterRecord* m = s.Member(p);
-        if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
-            continue;
-        for (int i = 1; i <= kSpellCount; ++i) {
-            const SpellRecord& sp = s.SpellTable[i];
-            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 17) continue;
-            if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
-            if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
-            caster = p;
-            spell = sp.Name;
-            break;
-        }
-    }
-    if (!caster) return false;
+    const CampCaster teleport = FindCampCaster(kTeleportEffect);
+    if (teleport.points < 1) return false;
+    const int caster = teleport.position;
+    const std::string spell = s.SpellTable[teleport.spell].Name;
     const Place from = Here();
     Note(s.Member(caster)->Name + " teleports the party from floor " + std::to_string(from.floor) +
          " to floor " + std::to_string(to.floor) + " (" + std::to_string(to.x) + ", " +
@@ -684,21 +678,11 @@ bool Bot::CampTeleport(const Place& to) {
 }
 
 bool Bot::CampReturn() {
-    const GameState& s = state();
-    for (int p = 1; p <= s.PartyCount(); ++p) {
-        const CharacterRecord* m = s.Member(p);
-        if (!m || Fallen(*m) || (m->Status & (status::Silenced | status::Asleep | status::Afraid)))
-            continue;
-        for (int i = 1; i <= kSpellCount; ++i) {
-            const SpellRecord& sp = s.SpellTable[i];
-            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Effect != 14) continue;
-            if (m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) == 0) continue;
-            if (m->SpellPointsAt(sp.School, sp.SpellLevel) < 1) continue;
-            Note(m->Name + " casts the return with " + sp.Name);
-            return CastInCamp(p, sp.Name, m->Name);
-        }
-    }
-    return false;
+    const CampCaster r = FindCampCaster(kReturnEffect);
+    if (r.points < 1) return false;
+    const CharacterRecord& m = *state().Member(r.position);
+    Note(m.Name + " casts the return with " + state().SpellTable[r.spell].Name);
+    return CastInCamp(r.position, state().SpellTable[r.spell].Name, m.Name);
 }
 
 // --- Walking --------------------------------------------------------------------------

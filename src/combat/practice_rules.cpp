@@ -279,6 +279,22 @@ PracticeFight PlayPracticeFight(Combat& c, int key) {
     return r;
 }
 
+void SeatPracticeParty(GameState& s, std::vector<CharacterRecord> members) {
+    for (int k = 1; k <= kRosterSize; ++k) s.Roster[k].Id = 0;
+    const size_t size = std::min<size_t>(members.size(), kMaxPartySize);
+    for (size_t k = 0; k < size; ++k) {
+        const int id = static_cast<int>(k) + 1;
+        CharacterRecord& m = members[k];
+        m.Id = id;
+        m.LocFloor = s.Floor;
+        m.GroupTag = 1;
+        m.PartySlot = static_cast<int16_t>(id);
+        s.Roster[id] = std::move(m);
+    }
+    s.PartyEffects = 0;
+    s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+}
+
 PracticeTally PracticeOnFloor(const GameState& world, const std::vector<CharacterRecord>& members,
                               int floor, int fights, uint64_t seed, int chain, int key) {
     auto state = std::make_unique<GameState>(world);
@@ -301,18 +317,7 @@ PracticeTally PracticeOnFloor(const GameState& world, const std::vector<Characte
             s.PartyEffects = 0;
             s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
         } else {
-        for (int k = 1; k <= kRosterSize; ++k) s.Roster[k].Id = 0;
-        for (size_t k = 0; k < size; ++k) {
-            const int id = static_cast<int>(k) + 1;
-            CharacterRecord m = members[k];
-            m.Id = id;
-            m.LocFloor = s.Floor;
-            m.GroupTag = 1;
-            m.PartySlot = static_cast<int16_t>(id);
-            s.Roster[id] = std::move(m);
-        }
-        s.PartyEffects = 0;
-        s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+            SeatPracticeParty(s, {members.begin(), members.begin() + static_cast<long>(size)});
         }
         wiped = false;
         constexpr int16_t kGone = status::Dead | status::Ashes | status::Lost;

@@ -48,6 +48,10 @@ struct PracticeFight {
 // rounds is stalled.
 PracticeFight PlayPracticeFight(Combat& c, int key);
 
+// Seats `members` (the first six) as the party of `state`'s floor, group 1:
+// roster places 1.., every other place emptied, no party effects.
+void SeatPracticeParty(GameState& state, std::vector<CharacterRecord> members);
+
 // How a party fared in practice.
 struct PracticeTally {
     int fights = 0;

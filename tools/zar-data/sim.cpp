@@ -351,17 +351,12 @@ Tally Simulate(const GameState& world, const std::vector<MemberTemplate>& party,
     uint64_t base = Mix(Mix(Mix(options.seed, battle.floor), battle.key), level);
     for (int i = 0; i < options.fights; ++i) {
         rng.Seed(Mix(base, static_cast<uint64_t>(i)));
-        for (int k = 1; k <= kRosterSize; ++k) s.Roster[k].Id = 0;
+        std::vector<CharacterRecord> members;
         for (size_t k = 0; k < party.size(); ++k) {
             const int id = static_cast<int>(k) + 1;
-            CharacterRecord m = MakeMember(s, party[k], level ? level : party[k].level, id, rng);
-            m.LocFloor = s.Floor;
-            m.GroupTag = 1;
-            m.PartySlot = static_cast<int16_t>(id);
-            s.Roster[id] = std::move(m);
+            members.push_back(MakeMember(s, party[k], level ? level : party[k].level, id, rng));
         }
-        s.PartyEffects = 0;
-        s.PartySize = static_cast<int16_t>(RebuildParty(s, s.Floor, s.CurrentGroup));
+        SeatPracticeParty(s, std::move(members));
         const PracticeFight r = PlayPracticeFight(c, battle.key);
         if (r.outcome == PracticeOutcome::NoFight) {
             if (progress) progress();
