@@ -200,6 +200,9 @@ private:
     // Casts a camp spell of that effect by the member at `position`,
     // choosing `target` when asked; false when the sheet did not open.
     bool CastInCamp(int position, const std::string& spell, const std::string& target);
+    // Opens the member's sheet in camp and names the spell; false when the
+    // party is not exploring or the sheet did not open.
+    bool BeginCampSpell(int position, const std::string& spell);
     // The key this trip fetches (0: none), and fetching it.
     int KeyToFetch() const;
     bool FetchKey(int key);

@@ -607,7 +607,7 @@ void Bot::CampHeal() {
     }
 }
 
-bool Bot::CastInCamp(int position, const std::string& spell, const std::string& target) {
+bool Bot::BeginCampSpell(int position, const std::string& spell) {
     Settle();
     if (!Exploring()) return false;
     KeyCode('0' + position);
@@ -616,6 +616,11 @@ bool Bot::CastInCamp(int position, const std::string& spell, const std::string& 
     if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
     Type(spell);
     Key("Enter");
+    return true;
+}
+
+bool Bot::CastInCamp(int position, const std::string& spell, const std::string& target) {
+    if (!BeginCampSpell(position, spell)) return false;
     if (ActiveBox() == Box::Chooser) ChooseByName(target);
     DismissMessages();
     if (ActiveName() == "dfrmStatus") Key("L");
@@ -643,8 +648,6 @@ Bot::CampCaster Bot::FindCampCaster(int effect) const {
 int Bot::TeleportPoints() const { return FindCampCaster(kTeleportEffect).points; }
 
 bool Bot::CampTeleport(const Place& to) {
-    Settle();
-    if (!Exploring()) return false;
     const GameState& s = state();
     const CampCaster teleport = FindCampCaster(kTeleportEffect);
     if (teleport.points < 1) return false;
@@ -654,12 +657,7 @@ bool Bot::CampTeleport(const Place& to) {
     Note(s.Member(caster)->Name + " teleports the party from floor " + std::to_string(from.floor) +
          " to floor " + std::to_string(to.floor) + " (" + std::to_string(to.x) + ", " +
          std::to_string(to.y) + ")");
-    KeyCode('0' + caster);
-    if (ActiveName() != "dfrmStatus") return false;
-    Key("S");
-    if (ActiveBox() != Box::Input) throw GiveUp{"the sheet asked no spell"};
-    Type(spell);
-    Key("Enter");
+    if (!BeginCampSpell(caster, spell)) return false;
     DismissMessages();
     if (!Shown("dfrmStatus", "txtZMove")) {
         if (ActiveName() == "dfrmStatus") Key("L");
