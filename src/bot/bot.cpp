@@ -5,13 +5,6 @@
 
 namespace zar::bot {
 
-namespace {
-
-// What the merchant of the first floor asks for the golden key.
-constexpr int64_t kGoldenKeyPrice = 10'000'000;
-
-}  // namespace
-
 Bot::Bot(ui::Ui& ui, BotSettings settings) : BotDriver(ui), settings_(settings) {}
 
 Bot::~Bot() { Stop(); }
@@ -84,7 +77,7 @@ std::string Bot::Play() {
         VisitTemple();
         BuyAndEquip();
         // The golden key's price, gathered into one purse for the merchant.
-        if (!PartyCarries(79) && PartyGold() >= kGoldenKeyPrice + 100'000) {
+        if (!PartyCarries(kGoldenKey) && PartyGold() >= int64_t{kGoldenKeyPrice} + 100'000) {
             for (int m : members_) {
                 if (Living(m)) {
                     GatherGoldTo(m);

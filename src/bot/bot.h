@@ -26,6 +26,10 @@ enum class BotOutcome {
     GaveUp,    // the bot could not go on
 };
 
+// The golden key the merchant of the first floor sells, and his price.
+inline constexpr int kGoldenKey = 79;
+inline constexpr int32_t kGoldenKeyPrice = 10'000'000;
+
 struct BotSettings {
     // Give up after this many input events (a bot that goes round in circles
     // must end).

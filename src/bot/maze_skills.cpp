@@ -244,7 +244,7 @@ void Bot::AnswerInput() {
         if (row->kind == EventKind::Riddle && row->answers.size() > 0) {
             answer = *row->answers.begin();
         } else if (row->kind == EventKind::Merchant) {
-            answer = "10000000";
+            answer = std::to_string(kGoldenKeyPrice);
         }
     }
     Note("input: " + BoxText() + " -> " + answer);
@@ -924,7 +924,6 @@ void Bot::GoHome() {
 
 namespace {
 
-constexpr int32_t kMerchantPrice = 10'000'000;
 
 // The square that gives a key, and whether it is a key's source at all.
 const EventSquare* SourceOf(int key) {
@@ -978,7 +977,7 @@ int Bot::KeyToFetch() const {
             for (int p = 1; p <= state().PartyCount(); ++p) {
                 if (const CharacterRecord* m = state().Member(p)) richest = std::max(richest, m->Gold);
             }
-            if (richest < kMerchantPrice) continue;
+            if (richest < kGoldenKeyPrice) continue;
         }
         if (row->floor < bestFloor) {
             best = key;
