@@ -25,8 +25,13 @@ ParsedScript Script(const std::string& text) {
 
 // A headless user interface fed by a script, and a log that handlers write to.
 struct Rig {
-    explicit Rig(const std::string& script = "") : backend(Script(script)) {}
-    HeadlessBackend backend;
+    // lineByLine: the script is read as it plays, as the program reads one.
+    explicit Rig(const std::string& script = "", bool lineByLine = false)
+        : owned(lineByLine ? std::make_unique<HeadlessBackend>(ScriptReader(script))
+                           : std::make_unique<HeadlessBackend>(Script(script))),
+          backend(*owned) {}
+    std::unique_ptr<HeadlessBackend> owned;
+    HeadlessBackend& backend;
     Ui ui{backend};
     std::vector<std::string> log;
 
@@ -325,35 +330,57 @@ struct Dialog : Window {
 };
 
 TEST(HeadlessTest, ModalWindowsStackAndRefuseInputBelow) {
-    Rig r(
-        "key A\n"            // main opens the first dialog
-        "key B\n"            // the first dialog opens the second
-        "click frm.cmd\n");  // refused: the main window is below two dialogs
-    Window main(r.ui, "frm");
-    main.keyPreview = true;  // the button has the focus
-    auto& cmd = main.Add<Button>("cmd");
-    Dialog first(r.ui, "dlg1");
-    Dialog second(r.ui, "dlg2");
-    main.onKeyDown = [&](KeyEvent& e) {
-        if (e.code == 'A') first.ShowModal();
-    };
-    first.onKeyDown = [&](KeyEvent& e) {
-        if (e.code == 'B') second.ShowModal();
-        r.log.push_back("after second: " + std::to_string(second.modal()));
-    };
-    cmd.onClick = [&] { r.log.push_back("clicked"); };
-    main.Show();
-    try {
-        r.backend.Run();
-        FAIL() << "the refused click must stop the script";
-    } catch (const std::runtime_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr("script line 3 (click frm.cmd)"));
-        EXPECT_THAT(e.what(), HasSubstr("window 'frm' does not take input while 'dlg2' is open"));
+    for (bool lineByLine : {false, true}) {
+        SCOPED_TRACE(lineByLine ? "read line by line" : "parsed whole");
+        Rig r(
+            "key A\n"  // main opens the first dialog
+            "# a comment\n"
+            "key B\n"           // the first dialog opens the second
+            "click frm.cmd\n",  // refused: the main window is below two dialogs
+            lineByLine);
+        Window main(r.ui, "frm");
+        main.keyPreview = true;  // the button has the focus
+        auto& cmd = main.Add<Button>("cmd");
+        Dialog first(r.ui, "dlg1");
+        Dialog second(r.ui, "dlg2");
+        main.onKeyDown = [&](KeyEvent& e) {
+            if (e.code == 'A') first.ShowModal();
+        };
+        first.onKeyDown = [&](KeyEvent& e) {
+            if (e.code == 'B') second.ShowModal();
+            r.log.push_back("after second: " + std::to_string(second.modal()));
+        };
+        cmd.onClick = [&] { r.log.push_back("clicked"); };
+        main.Show();
+        try {
+            r.backend.Run();
+            FAIL() << "the refused click must stop the script";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("script line 4 (click frm.cmd)"));
+            EXPECT_THAT(e.what(),
+                        HasSubstr("window 'frm' does not take input while 'dlg2' is open"));
+        }
+        // The stack unwound: no window is left modal.
+        EXPECT_FALSE(first.modal());
+        EXPECT_FALSE(second.modal());
+        EXPECT_TRUE(r.log.empty());
     }
-    // The stack unwound: no window is left modal.
-    EXPECT_FALSE(first.modal());
-    EXPECT_FALSE(second.modal());
-    EXPECT_TRUE(r.log.empty());
+
+    {
+        // A malformed line met while reading stops the run where it stands.
+        Rig r("key A\njump 3\nkey B\n", true);
+        Window main(r.ui, "frm");
+        int keys = 0;
+        main.onKeyDown = [&](KeyEvent&) { ++keys; };
+        main.Show();
+        try {
+            r.backend.Run();
+            FAIL() << "the malformed line must stop the script";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "script line 2: unknown command 'jump'");
+        }
+        EXPECT_EQ(keys, 1);
+    }
 
     // Closing dialogs one by one hands the keys back down the stack.
     Rig r2("key A\nkey B\nclick lblYes\nkey Esc\nclick cmd\n");

@@ -26,39 +26,41 @@
 
 namespace {
 
-// Reads and parses the script of --script; nullopt (after saying why) when it
+// Reads and checks the script of --script; nullopt (after saying why) when it
 // is no regular file, cannot be read or is malformed. A recording's seed
-// replays the recorded game unless --seed says otherwise.
-std::optional<zar::ui::ParsedScript> LoadScript(const zar::Options& o, zar::PlaySetup& setup) {
+// replays the recorded game unless --seed says otherwise. The text is played
+// line by line as it goes: a whole game's recording is millions of lines.
+std::optional<std::string> LoadScript(const zar::Options& o, zar::PlaySetup& setup) {
     std::string error;
     std::optional<std::string> text = zar::ReadScriptFile(o.script, error);
     if (!text) {
         std::fprintf(stderr, "zar: %s\n", error.c_str());
         return std::nullopt;
     }
-    zar::ui::ParsedScript script = zar::ui::ParseScript(*text);
-    if (!script.errors.empty()) {
-        for (const std::string& e : script.errors) {
-            std::fprintf(stderr, "zar: %s: %s\n", o.script.c_str(), e.c_str());
+    bool malformed = false;
+    zar::ui::ScriptReader check(*text);
+    for (;;) {
+        std::string lineError;
+        const std::optional<zar::ui::InputEvent> e = check.Next(&lineError);
+        if (!lineError.empty()) {
+            std::fprintf(stderr, "zar: %s: %s\n", o.script.c_str(), lineError.c_str());
+            malformed = true;
+            continue;
         }
-        return std::nullopt;
+        if (!e) break;
+        if (!o.seed && e->kind == zar::ui::InputEvent::Kind::Seed)
+            setup.seed = static_cast<uint64_t>(e->number);
     }
-    if (!o.seed) {
-        for (const zar::ui::InputEvent& e : script.events) {
-            if (e.kind == zar::ui::InputEvent::Kind::Seed)
-                setup.seed = static_cast<uint64_t>(e.number);
-        }
-    }
-    return script;
+    if (malformed) return std::nullopt;
+    return text;
 }
 
 // What an error that ended the game is about: the script, or the game.
 std::string Where(const zar::Options& o) { return o.script.empty() ? "" : o.script + ": "; }
 
-int PlayHeadless(const zar::Options& o, const zar::ui::ParsedScript& script,
-                 const zar::PlaySetup& setup) {
+int PlayHeadless(const zar::Options& o, std::string script, const zar::PlaySetup& setup) {
     try {
-        zar::ui::HeadlessBackend backend(script, o.transcript);
+        zar::ui::HeadlessBackend backend(zar::ui::ScriptReader(std::move(script)), o.transcript);
         zar::ui::Ui ui(backend);
         zar::ui::FakeMedia media;
         return zar::PlayGame(ui, media, setup);
@@ -151,7 +153,7 @@ double WindowScale(const zar::Options& o, const std::filesystem::path& configFol
 }
 
 int PlayInWindow(int argc, char** argv, const zar::Options& o,
-                 const std::optional<zar::ui::ParsedScript>& script, const zar::PlaySetup& setup) {
+                 const std::optional<std::string>& script, const zar::PlaySetup& setup) {
     try {
         std::optional<zar::ui::TranscriptFile> transcript;
         if (!o.transcript.empty()) transcript.emplace(o.transcript);
@@ -161,7 +163,7 @@ int PlayInWindow(int argc, char** argv, const zar::Options& o,
         if (transcript) {
             ui.onTranscript = [&](const zar::ui::TranscriptEntry& e) { transcript->Write(e); };
         }
-        if (script) backend.PlayScript(*script, ScriptPlayFromEnvironment());
+        if (script) backend.PlayScript(zar::ui::ParseScript(*script), ScriptPlayFromEnvironment());
         zar::ui::SdlMedia media;
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
@@ -212,7 +214,7 @@ int main(int argc, char** argv) {
     setup.showTitleFirst = !o.anyArgument;
     setup.recordPath = o.record;
     // The script first: a script that cannot be played leaves the folder alone.
-    std::optional<zar::ui::ParsedScript> script;
+    std::optional<std::string> script;
     if (!o.script.empty()) {
         script = LoadScript(o, setup);
         if (!script) return zar::kExitBadInput;
@@ -254,6 +256,6 @@ int main(int argc, char** argv) {
         return zar::kExitStopped;
     }
     if (o.bot) return PlayBot(o, setup);
-    return o.headless ? PlayHeadless(o, *script, setup)
+    return o.headless ? PlayHeadless(o, script ? std::move(*script) : std::string(), setup)
                       : PlayInWindow(argc, argv, o, script, setup);
 }

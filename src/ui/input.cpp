@@ -389,23 +389,40 @@ ParsedLine ParseScriptLine(const std::string& raw) {
     return result;
 }
 
-ParsedScript ParseScript(const std::string& text) {
-    ParsedScript script;
-    std::string_view rest = text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);  // a byte order mark
-    int number = 0;
-    while (!rest.empty()) {
-        size_t nl = rest.find('\n');
-        std::string line(rest.substr(0, nl));
-        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-        ++number;
+ScriptReader::ScriptReader(std::string text) : text_(std::move(text)) {
+    if (std::string_view(text_).substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;  // a byte order mark
+}
+
+std::optional<InputEvent> ScriptReader::Next(std::string* error) {
+    while (at_ < text_.size()) {
+        const size_t nl = text_.find('\n', at_);
+        const size_t end = nl == std::string::npos ? text_.size() : nl;
+        std::string line = text_.substr(at_, end - at_);
+        at_ = nl == std::string::npos ? text_.size() : nl + 1;
+        ++line_;
         ParsedLine parsed = ParseScriptLine(line);
         if (!parsed.error.empty()) {
-            script.errors.push_back("line " + std::to_string(number) + ": " + parsed.error);
-        } else if (parsed.event) {
-            script.events.push_back(std::move(*parsed.event));
-            script.lines.push_back(number);
+            if (error) *error = "line " + std::to_string(line_) + ": " + parsed.error;
+            return std::nullopt;
         }
+        if (parsed.event) return std::move(parsed.event);
+    }
+    return std::nullopt;
+}
+
+ParsedScript ParseScript(const std::string& text) {
+    ParsedScript script;
+    ScriptReader reader(text);
+    for (;;) {
+        std::string error;
+        std::optional<InputEvent> e = reader.Next(&error);
+        if (!error.empty()) {
+            script.errors.push_back(std::move(error));
+            continue;
+        }
+        if (!e) break;
+        script.events.push_back(std::move(*e));
+        script.lines.push_back(reader.line());
     }
     return script;
 }

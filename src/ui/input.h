@@ -95,6 +95,24 @@ struct ParsedScript {
 };
 ParsedScript ParseScript(const std::string& text);
 
+// Reads a script one event at a time, so that a long recording (a whole game
+// is millions of lines) plays without holding every event at once.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string text);
+    // The next event, skipping comments and blank lines; nullopt at the end.
+    // A malformed line gives nullopt with its error ("line N: ...") in
+    // `error`; the next call goes on after it.
+    std::optional<InputEvent> Next(std::string* error = nullptr);
+    // The line of the event Next gave last.
+    int line() const { return line_; }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+    int line_ = 0;
+};
+
 // The script line for an event (what --record writes).
 std::string FormatScriptLine(const InputEvent& event);
 

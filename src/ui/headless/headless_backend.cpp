@@ -164,7 +164,30 @@ void HeadlessBackend::Attach(Ui& ui) {
     ui.onTranscript = [this](const TranscriptEntry& e) { transcript_->Write(e); };
 }
 
+HeadlessBackend::HeadlessBackend(ScriptReader reader, const std::string& transcriptPath)
+    : reader_(std::move(reader)) {
+    if (!transcriptPath.empty()) transcript_.emplace(transcriptPath);
+}
+
+bool HeadlessBackend::ScriptLeft() {
+    if (next_ < events_.size() || readAhead_) return true;
+    if (!reader_) return false;
+    std::string error;
+    readAhead_ = reader_->Next(&error);
+    if (!error.empty()) throw std::runtime_error("script " + error);
+    if (!readAhead_) reader_.reset();
+    return readAhead_.has_value();
+}
+
 void HeadlessBackend::FeedNext() {
+    if (next_ >= events_.size() && ScriptLeft()) {
+        const InputEvent e = std::move(*readAhead_);
+        readAhead_.reset();
+        std::string error = ui_->Input(e);
+        if (error.empty()) return;
+        throw std::runtime_error("script line " + std::to_string(reader_->line()) + " (" +
+                                 FormatScriptLine(e) + "): " + error);
+    }
     size_t i = next_++;
     std::string error = ui_->Input(events_[i]);
     if (error.empty()) return;
@@ -196,7 +219,7 @@ void HeadlessBackend::RunModal(Window& window) {
     ui_ = &window.ui();
     while (IsOpen(window)) {
         if (ui_->quitting()) return;
-        if (next_ < events_.size()) {
+        if (ScriptLeft()) {
             FeedNext();
         } else if (!TakeFromSource()) {
             throw std::runtime_error((sourced_ ? "the bot ended while window "
@@ -208,7 +231,7 @@ void HeadlessBackend::RunModal(Window& window) {
 
 void HeadlessBackend::Run() {
     if (!ui_) throw std::runtime_error("the headless back end serves no user interface");
-    while (next_ < events_.size() && !ui_->quitting()) FeedNext();
+    while (!ui_->quitting() && ScriptLeft()) FeedNext();
     while (!ui_->quitting() && TakeFromSource()) {
     }
     if (ui_->quitting()) return;

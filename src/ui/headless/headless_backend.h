@@ -41,6 +41,9 @@ public:
     HeadlessBackend(std::vector<InputEvent> events, std::vector<int> lines,
                     const std::string& transcriptPath = {});
     explicit HeadlessBackend(const ParsedScript& script, const std::string& transcriptPath = {});
+    // Plays a script read line by line as it goes (the script was checked
+    // whole before: a malformed line met here stops the run).
+    explicit HeadlessBackend(ScriptReader reader, const std::string& transcriptPath = {});
 
     void Attach(Ui& ui) override;
 
@@ -68,6 +71,8 @@ public:
     void SetEventSource(EventSource source) { source_ = std::move(source); }
 
 private:
+    // Whether the script has an event left (read ahead from the reader).
+    bool ScriptLeft();
     // Feeds the next event; throws when Ui refuses it.
     void FeedNext();
     // Takes the next event from the source (when the script is over); false
@@ -80,6 +85,8 @@ private:
     std::vector<InputEvent> events_;
     std::vector<int> lines_;
     size_t next_ = 0;
+    std::optional<ScriptReader> reader_;
+    std::optional<InputEvent> readAhead_;
     EventSource source_;
     size_t sourced_ = 0;  // events the source gave
     std::optional<TranscriptFile> transcript_;
