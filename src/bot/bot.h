@@ -149,6 +149,8 @@ private:
     // One trip: down from the edge of town to where the party is to fight or
     // fetch, and back to the town menu.
     void Expedition();
+    // From the maze to the town's menu at the end of a trip.
+    void ComeHome();
     void EnterMaze();
     // Back to the town's menu from wherever the town shows.
     void ToTownMenu();
@@ -179,12 +181,17 @@ private:
     void Grind(int fights);
     bool ShouldGoHome() const;
     // Members dead, ashes, lost, stoned or paralysed.
-    int FallenCount() const;
+    int FallenCount(bool carriedToo = true) const;
     bool PartyCarries(int item) const;
     int TargetFloor() const;
     // Whether the party, rested, wins its practice fights on the floor.
     bool ReadyFor(int floor) const;
+    // The lowest level among the members who are not carried along: a
+    // recruit below half the middle member's level walks at the back and
+    // neither holds the party on shallow floors nor sits in its practice.
+    int PartyLevel() const;
     int MinLevel() const;
+    bool CarriedAlong(const CharacterRecord& c) const;
     void GoHome();
     // The way home by the return spell (the party's gold is lost on it);
     // false when nobody can cast it.
@@ -215,7 +222,11 @@ private:
     void GoToTheLastFight();
     int64_t PartyGold() const;
     // Heals the wounded with the casters' spells in camp.
-    void CampHeal();
+    // Heals in camp everybody below `tenths` tenths of their hit points (and
+    // cures and raises); the number of spells cast.
+    int CampHeal(int tenths = 7);
+    // Whether a member knows a camp spell that heals one member.
+    bool HealsInCamp() const;
     // Picks the member of that name in the character chooser.
     void ChooseByName(const std::string& name);
 
@@ -223,8 +234,8 @@ private:
     std::vector<Move> plan_;
     bool wantTown_ = false;
     int fallenAtDeparture_ = 0;
+    int strongFallenAtDeparture_ = 0;
     int healingTrips_ = 0;
-    int64_t hpAfterLastHealing_ = 0;
     std::map<int, int> hpAtDeparture_;  // hit points by character id
     int fallenAtFight_ = 0;
     int deepestFought_ = 1;

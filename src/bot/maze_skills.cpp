@@ -95,12 +95,34 @@ void Bot::Look() { nav_.Look(state()); }
 
 bool Bot::PartyCarries(int item) const { return Carries(state(), item); }
 
+bool Bot::CarriedAlong(const CharacterRecord& c) const {
+    // Below half the level of the party's middle member.
+    const GameState& s = state();
+    std::vector<int> levels;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        if (const CharacterRecord* m = s.Member(p)) levels.push_back(m->Level);
+    }
+    if (levels.size() < 3) return false;
+    std::sort(levels.begin(), levels.end(), std::greater<>());
+    return c.Level * 2 < levels[2];
+}
+
 int Bot::MinLevel() const {
     const GameState& s = state();
     int low = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
         if (m && (low == 0 || m->Level < low)) low = m->Level;
+    }
+    return low;
+}
+
+int Bot::PartyLevel() const {
+    const GameState& s = state();
+    int low = 0;
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (m && !CarriedAlong(*m) && (low == 0 || m->Level < low)) low = m->Level;
     }
     return low;
 }
@@ -334,7 +356,7 @@ void Bot::FightInput() {
         maxHp += m->MaxHP;
     }
     // A young party runs at its first loss.
-    const bool young = MinLevel() <= 3;
+    const bool young = PartyLevel() <= 3;
     const bool losing = able * 2 < s.PartyCount() ||
                         FallenCount() >= fallenAtFight_ + (young ? 1 : 2) ||
                         hp * 10 < maxHp * (young ? 5 : 3);
@@ -520,10 +542,27 @@ void Bot::ChooseByName(const std::string& name) {
     Key("Enter");
 }
 
-void Bot::CampHeal() {
-    for (int cast = 0; cast < 12; ++cast) {
+bool Bot::HealsInCamp() const {
+    const GameState& s = state();
+    for (int p = 1; p <= s.PartyCount(); ++p) {
+        const CharacterRecord* m = s.Member(p);
+        if (!m || Fallen(*m)) continue;
+        for (int i = 1; i <= kSpellCount; ++i) {
+            const SpellRecord& sp = s.SpellTable[i];
+            if ((sp.Usage & spellusage::Camp) == 0 || sp.Slot < 1 || sp.Target != 4) continue;
+            if ((sp.Effect == 7 || sp.Effect == 15) &&
+                m->KnownSpell(sp.School, sp.SpellLevel, sp.Slot) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int Bot::CampHeal(int tenths) {
+    int cast = 0;
+    for (; cast < 24; ++cast) {
         Settle();
-        if (!Exploring()) return;
+        if (!Exploring()) return cast;
         const GameState& s = state();
         // The member who can cast a camp spell of one of `effects` (the
         // one with the spell of the most `worth`).
@@ -587,11 +626,11 @@ void Bot::CampHeal() {
         int worst = 0;
         for (int p = 1; p <= s.PartyCount(); ++p) {
             const CharacterRecord* m = s.Member(p);
-            if (!m || Fallen(*m) || m->HP * 10 >= m->MaxHP * 7) continue;
+            if (!m || Fallen(*m) || m->HP * 10 >= m->MaxHP * tenths) continue;
             const CharacterRecord* w = worst ? s.Member(worst) : nullptr;
             if (!w || m->HP * int64_t{w->MaxHP} < w->HP * int64_t{m->MaxHP}) worst = p;
         }
-        if (!worst) return;
+        if (!worst) return cast;
         const CharacterRecord& patient = *s.Member(worst);
         const double need = patient.MaxHP - patient.HP;
         // The smallest spell that heals the wound, else the largest.
@@ -600,11 +639,12 @@ void Bot::CampHeal() {
             const double amount = sp.Effect == 15 ? patient.MaxHP : MeanRoll(sp);
             return amount >= need ? 1e6 - amount : amount;
         });
-        if (!heal.spell) return;
+        if (!heal.spell) return cast;
         Note(s.Member(heal.caster)->Name + " heals " + patient.Name + " in camp with " +
              s.SpellTable[heal.spell].Name);
         CastInCamp(heal.caster, s.SpellTable[heal.spell].Name, patient.Name);
     }
+    return cast;
 }
 
 bool Bot::BeginCampSpell(int position, const std::string& spell) {
@@ -753,12 +793,12 @@ bool Bot::WalkTo(const Goal& goal, int stepLimit) {
     return false;
 }
 
-int Bot::FallenCount() const {
+int Bot::FallenCount(bool carriedToo) const {
     const GameState& s = state();
     int fallen = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
-        fallen += m && Fallen(*m);
+        fallen += m && Fallen(*m) && (carriedToo || !CarriedAlong(*m));
     }
     return fallen;
 }
@@ -820,7 +860,7 @@ bool Bot::ReadyFor(int floor) const {
             mix(static_cast<uint64_t>(c.ItemFlags[i]));
         }
         for (int16_t sp : c.MaxSpellPoints) mix(static_cast<uint64_t>(sp));
-        party.push_back(std::move(c));
+        if (!CarriedAlong(*m)) party.push_back(std::move(c));
     }
     const auto known = ready_.find(signature);
     if (known != ready_.end()) return known->second;
@@ -842,11 +882,16 @@ int Bot::TargetFloor() const {
     // The deepest floor the practice says the party is ready for, going no
     // more than one floor deeper than the deepest fought so far, and not
     // below a floor whose ready level (raised where members fell) it lacks.
-    const int level = MinLevel();
+    const int level = PartyLevel();
+    // A recruit carried along goes no deeper than two levels more would take
+    // it alone: the others end most fights before it is reached, and the
+    // wizards' few hit points do not outlive a deep floor's spells.
+    const int reach = MinLevel() + 2;
     int floor = 1;
     for (int f = 2; f <= 10; ++f) {
         if (f > deepestFought_ + 1) break;
         if (level < kReady[f] + margin_[static_cast<size_t>(f)]) break;
+        if (reach < kReady[f]) break;
         if (!ReadyFor(f)) break;
         floor = f;
     }
@@ -895,16 +940,22 @@ void Bot::GoHome() {
             hp += m->HP;
             maxHp += m->MaxHP;
         }
-        if (bestRoute.size() > 20 && TeleportPoints() >= 1 && state().Floor <= 9) {
+        if (bestRoute.size() > 20 && TeleportPoints() >= 1 && state().Floor <= 10) {
             const Place exit{1, 0, 0};
             if (CampTeleport(exit)) continue;
         }
-        const bool hurt = FallenCount() > fallenAtDeparture_ && hp * 2 < maxHp;
-        if (hurt && bestRoute.size() > 40 && CampReturn()) continue;
+        // Half the strength gone, or a member fallen and a third of it: the
+        // walk's fights could finish the party. A party gathering the golden
+        // key's price keeps its gold unless it is truly weak.
+        const bool fell = FallenCount() > fallenAtDeparture_;
+        const bool saving = !PartyCarries(kGoldenKey) && PartyGold() >= kGoldenKeyPrice / 4;
+        const bool hurt = hp * 2 < maxHp || (fell && !saving && hp * 3 < maxHp * 2);
+        if (hurt && bestRoute.size() > 20 && CampReturn()) continue;
         if (bestRoute.empty() || bestRoute.size() > 400) {
             if (CampReturn()) continue;
-            if (bestRoute.empty() && state().Floor == 11 && PartyCarries(179)) {
-                // The last floor has no way up: on to the throne.
+            if (bestRoute.empty() && state().Floor >= 10 && PartyCarries(179)) {
+                // Behind the plate and on the last floor there is no way up:
+                // on to the throne.
                 wantTown_ = false;
                 GoToTheLastFight();
                 if (outcome_ != BotOutcome::GaveUp) return;
@@ -962,6 +1013,10 @@ int64_t Bot::PartyGold() const {
 }
 
 int Bot::KeyToFetch() const {
+    // The keys are gathered last, in one sweep from the golden key down:
+    // a member lost for good takes the keys he carries along, and the
+    // golden key's price is gathered only once.
+    if (PartyLevel() < kReadyForTheLastFight) return 0;
     const int floor = TargetFloor();
     int best = 0;
     int bestFloor = 99;
@@ -972,6 +1027,7 @@ int Bot::KeyToFetch() const {
         // The plate of the last floor above the gate is fetched on the way
         // to the last fight: its cross opens only downwards.
         if (row->floor >= 10) continue;
+        if (key != kGoldenKey && !PartyCarries(kGoldenKey)) continue;
         if (row->kind == EventKind::Merchant) {
             int32_t richest = 0;
             for (int p = 1; p <= state().PartyCount(); ++p) {
@@ -1022,7 +1078,7 @@ bool Bot::ReadyForTheLastFight() const {
     const EventSquare* plate = SourceOf(179);
     const EventSquare* last = LastFightSquare();
     if (!last || keys != 7 - (plate && !PartyCarries(179) ? 1 : 0) ||
-        MinLevel() < kReadyForTheLastFight) {
+        PartyLevel() < kReadyForTheLastFight) {
         return false;
     }
     // The practice: the party, rested, against the last fight; it goes when
@@ -1056,6 +1112,18 @@ void Bot::GoToTheLastFight() {
     const EventSquare* row = LastFightSquare();
     if (!row) throw GiveUp{"the maze has no last fight"};
     lastFightKey_ = row->encounterKey;
+    // From the town by the teleport spell to the stairs down to floor 10
+    // (it takes nobody below floor 9).
+    if (state().Floor < 9 && TeleportPoints() >= 1) {
+        for (const EventSquare& stairs : maze::EventSquares()) {
+            if (stairs.kind != EventKind::Stairs || stairs.floor != 9 || stairs.to.floor != 10)
+                continue;
+            const Place at{stairs.floor, stairs.x0, stairs.y0};
+            if (!nav_.At(at).visited) continue;
+            CampTeleport(at);
+            break;
+        }
+    }
     // The throne is stepped onto facing its way.
     const Goal goal{{row->floor, row->x0, row->y0}, -1};
     Note("to the last fight");
@@ -1080,44 +1148,37 @@ void Bot::GoToTheLastFight() {
 
 void Bot::Expedition() {
     EnterMaze();
-    CampHeal();
-    // A party the inn could not heal (its gold short) heals by its spells at
-    // the exit and rests its spell points in the stables, trip after trip,
-    // while that still makes it whole.
-    {
-        const GameState& s = state();
-        int64_t hp = 0;
-        bool weak = false;
-        for (int p = 1; p <= s.PartyCount(); ++p) {
-            const CharacterRecord* m = s.Member(p);
-            if (!m || Fallen(*m)) continue;
-            hp += m->HP;
-            weak = weak || m->HP * 10 < m->MaxHP * 6;
-        }
-        if (weak && hp > hpAfterLastHealing_ && healingTrips_ < 20) {
-            ++healingTrips_;
-            hpAfterLastHealing_ = hp;
-            Note("back to the stables to heal");
-            GoHome();
-            ToTownMenu();
-            return;
-        }
-        healingTrips_ = 0;
-        hpAfterLastHealing_ = 0;
+    // Spells heal for nothing and the stables restore them in a day, where the
+    // inn's rooms take weeks (the party ages) and gold. A party that spent
+    // spell points here goes back to the stables for them and heals again,
+    // until it sets out whole and with all its spells.
+    if (CampHeal(9) > 0 && healingTrips_ < 20) {
+        ++healingTrips_;
+        GoHome();
+        ToTownMenu();
+        return;
     }
+    healingTrips_ = 0;
     fallenAtDeparture_ = FallenCount();
+    strongFallenAtDeparture_ = FallenCount(false);
     hpAtDeparture_.clear();
     for (int p = 1; p <= state().PartyCount(); ++p) {
         if (const CharacterRecord* m = state().Member(p)) hpAtDeparture_[m->Id] = m->HP;
     }
     if (ReadyForTheLastFight()) {
-        GoToTheLastFight();
-        if (outcome_ != BotOutcome::GaveUp) return;
+        if (PartyCarries(179)) {
+            GoToTheLastFight();
+            if (outcome_ != BotOutcome::GaveUp) return;
+        } else if (FetchKey(179)) {
+            // The plate's key in hand, home to rest before the last walk.
+            ComeHome();
+            return;
+        }
     } else if (const int key = KeyToFetch()) {
         FetchKey(key);
     }
     const int floor = TargetFloor();
-    Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(MinLevel()) +
+    Note("down to floor " + std::to_string(floor) + " at level " + std::to_string(PartyLevel()) +
          ", gold " + std::to_string(PartyGold()));
     // Down by the teleport spell when the wizard can go and come back, to a
     // square of the floor the party has stood on; else by the stairs.
@@ -1147,14 +1208,14 @@ void Bot::Expedition() {
         if (!WalkTo(bestGoal)) break;
     }
     // A young party fights a few times and rests; a strong one stays longer.
-    if (Exploring()) Grind(std::clamp(MinLevel() * 2, 3, 6));
+    if (Exploring()) Grind(std::clamp(PartyLevel() * 2, 3, 6));
     // A floor that cost a member asks a level more next time; one fought
     // cleanly gives it back.
     const int floorFought = state().Floor;
     deepestFought_ = std::max(deepestFought_, floorFought);
     if (floorFought >= 1 && floorFought <= 11) {
         int& margin = margin_[static_cast<size_t>(floorFought)];
-        if (FallenCount() > fallenAtDeparture_) {
+        if (FallenCount(false) > strongFallenAtDeparture_) {
             margin = std::min(margin + 1, 4);
             Note("floor " + std::to_string(floorFought) + " cost a member: it now asks " +
                  std::to_string(kReady[floorFought] + margin));
@@ -1163,6 +1224,10 @@ void Bot::Expedition() {
             cleanTrips_[static_cast<size_t>(floorFought)] = 0;
         }
     }
+    ComeHome();
+}
+
+void Bot::ComeHome() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         Settle();
         if (InTown()) break;
@@ -1176,6 +1241,8 @@ void Bot::Expedition() {
             throw GiveUp{"the maze shows more than the way:" + shown + ", focus " + FocusName()};
         }
         GoHome();
+        // The way home from behind the plate is the last fight.
+        if (outcome_ != BotOutcome::GaveUp) return;
     }
     if (!InTown()) throw GiveUp{"the party did not come home"};
     ToTownMenu();

@@ -347,6 +347,13 @@ void Bot::FormParty() {
         outcome_ = BotOutcome::Lost;
         throw GiveUp{"nobody of the party is in town"};
     }
+    // A recruit far below the others walks at the back until it grows.
+    std::vector<int> levels;
+    for (int m : here) levels.push_back(s.Roster[m].Level);
+    std::sort(levels.begin(), levels.end(), std::greater<>());
+    const int middle = levels.size() >= 3 ? levels[2] : 0;
+    std::stable_partition(here.begin(), here.end(),
+                          [&](int m) { return s.Roster[m].Level * 2 >= middle; });
     FormPartyOf(here);
 }
 
@@ -1020,6 +1027,13 @@ void Bot::RestAtInn() {
         const int64_t missing = std::max<int64_t>(0, int64_t{c.MaxHP} - c.HP);
         return (missing + single.hitPoints - 1) / single.hitPoints * single.price;
     };
+    // A party that heals by its spells sleeps in the stables: a day, where
+    // the rooms take weeks and the years end its members at last.
+    if (HealsInCamp()) {
+        for (int m : guests) RestMember(m, 0);
+        FormParty();
+        return;
+    }
     for (size_t i = 0; i < guests.size(); ++i) {
         int64_t needs = 0;
         for (size_t j = i; j < guests.size(); ++j) needs += need(guests[j]);
