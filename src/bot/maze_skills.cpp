@@ -361,7 +361,24 @@ void Bot::FightInput() {
                         FallenCount() >= fallenAtFight_ + (young ? 1 : 2) ||
                         hp * 10 < maxHp * (young ? 5 : 3);
     if (has('R') && losing && !inLastFight_) {
-        Key("R");
+        // The run is the asker's roll on its agility (a thief's better): the
+        // others parry until the best runner still to choose is asked.
+        auto runner = [](const CharacterRecord& m) {
+            return m.Agility + (m.Class == cls::Thief ? 2 : m.Class == cls::Ninja ? 1 : 0);
+        };
+        bool better = false;
+        bool after = false;
+        for (int p = 1; p <= s.PartyCount(); ++p) {
+            const CharacterRecord* m = s.Member(p);
+            if (m == me) {
+                after = true;
+                continue;
+            }
+            if (!after || !m || Fallen(*m) || (m->Status & (status::Asleep | status::Afraid)))
+                continue;
+            better = better || runner(*m) > runner(*me);
+        }
+        Key(better && has('P') ? "P" : "R");
         return;
     }
 
@@ -808,6 +825,7 @@ bool Bot::ShouldGoHome() const {
     if (wantTown_) return true;
     // A member fallen on this trip; those the town could not raise ride along.
     if (FallenCount() > fallenAtDeparture_) return true;
+    const bool young = PartyLevel() <= 2;
     int64_t hp = 0;
     int64_t maxHp = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
@@ -820,6 +838,9 @@ bool Bot::ShouldGoHome() const {
         const auto left = hpAtDeparture_.find(m->Id);
         const int departed = left != hpAtDeparture_.end() ? left->second : m->MaxHP;
         if (m->HP * 5 < m->MaxHP * 2 && m->HP < departed) return true;
+        // A new party, a few hit points each, fights only near its whole
+        // strength: one bad pack finishes it.
+        if (young && m->HP * 10 < m->MaxHP * 7) return true;
     }
     return hp * 2 < maxHp;
 }
@@ -940,7 +961,8 @@ void Bot::GoHome() {
             hp += m->HP;
             maxHp += m->MaxHP;
         }
-        if (bestRoute.size() > 20 && TeleportPoints() >= 1 && state().Floor <= 10) {
+        if ((bestRoute.empty() || bestRoute.size() > 20) && TeleportPoints() >= 1 &&
+            state().Floor <= 10) {
             const Place exit{1, 0, 0};
             if (CampTeleport(exit)) continue;
         }
