@@ -219,6 +219,7 @@ private:
     bool FetchKey(int key);
     // The last fight: down to the throne with the seven keys.
     bool ReadyForTheLastFight() const;
+    bool CarriesTheSevenKeys() const;
     void GoToTheLastFight();
     int64_t PartyGold() const;
     // Heals the wounded with the casters' spells in camp.

@@ -26,7 +26,7 @@ using maze::EventSquare;
 // the bot's gear is what the shop and the chests gave it, and the level at
 // which the simulator's party wins the last fight nineteen times in twenty.
 constexpr int kReady[12] = {0, 1, 2, 5, 8, 9, 11, 13, 14, 16, 17, 20};
-constexpr int kReadyForTheLastFight = 24;
+constexpr int kReadyForTheLastFight = 30;
 
 const EventSquare* EventAt(int floor, int x, int y, int facing, bool moved) {
     return maze::FindEvent(maze::EventSquares(), floor, x, y, facing, moved);
@@ -966,16 +966,16 @@ void Bot::GoHome() {
             const Place exit{1, 0, 0};
             if (CampTeleport(exit)) continue;
         }
-        // Half the strength gone, or a member fallen and a third of it: the
-        // walk's fights could finish the party. A party gathering the golden
-        // key's price keeps its gold unless it is truly weak.
+        // Half the strength gone, or a member fallen: the walk's fights could
+        // finish the party. A party gathering the golden key's price keeps
+        // its gold unless it is truly weak.
         const bool fell = FallenCount() > fallenAtDeparture_;
         const bool saving = !PartyCarries(kGoldenKey) && PartyGold() >= kGoldenKeyPrice / 4;
-        const bool hurt = hp * 2 < maxHp || (fell && !saving && hp * 3 < maxHp * 2);
+        const bool hurt = hp * 2 < maxHp || (fell && !saving);
         if (hurt && bestRoute.size() > 20 && CampReturn()) continue;
         if (bestRoute.empty() || bestRoute.size() > 400) {
             if (CampReturn()) continue;
-            if (bestRoute.empty() && state().Floor >= 10 && PartyCarries(179)) {
+            if (bestRoute.empty() && state().Floor >= 10 && CarriesTheSevenKeys()) {
                 // Behind the plate and on the last floor there is no way up:
                 // on to the throne.
                 wantTown_ = false;
@@ -1094,6 +1094,13 @@ bool Bot::FetchKey(int key) {
     return PartyCarries(key);
 }
 
+bool Bot::CarriesTheSevenKeys() const {
+    for (int16_t key : maze::kSevenKeys) {
+        if (!PartyCarries(key)) return false;
+    }
+    return true;
+}
+
 bool Bot::ReadyForTheLastFight() const {
     int keys = 0;
     for (int16_t key : maze::kSevenKeys) keys += PartyCarries(key);
@@ -1191,10 +1198,19 @@ void Bot::Expedition() {
         if (PartyCarries(179)) {
             GoToTheLastFight();
             if (outcome_ != BotOutcome::GaveUp) return;
-        } else if (FetchKey(179)) {
-            // The plate's key in hand, home to rest before the last walk.
-            ComeHome();
-            return;
+        } else {
+            // The plate's cross opens only downwards: with a spell to go home
+            // by, home to rest before the last walk; else on from the plate.
+            const bool wayBack =
+                TeleportPoints() >= 1 || FindCampCaster(kReturnEffect).points >= 1;
+            if (FetchKey(179)) {
+                if (wayBack) {
+                    ComeHome();
+                    return;
+                }
+                GoToTheLastFight();
+                if (outcome_ != BotOutcome::GaveUp) return;
+            }
         }
     } else if (const int key = KeyToFetch()) {
         FetchKey(key);
