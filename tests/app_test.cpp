@@ -108,7 +108,7 @@ TEST(Options, AScriptIsAModestRegularFileWithWaitsOfAtMostAnHour) {
         {"/dev/zero", "is not a regular file"},
         {temp / "missing.txt", "cannot read the script"},
         {temp / "long.txt", "line 3: wait takes 0 to 3600000 milliseconds"},
-        {temp / "huge.txt", "is larger than 64 MiB"},
+        {temp / "huge.txt", "is larger than 256 MiB"},
     };
     for (const Case& c : cases) {
         for (const char* mode : {"--headless", ""}) {

@@ -38,7 +38,7 @@ std::optional<std::string> LoadScript(const zar::Options& o, zar::PlaySetup& set
         return std::nullopt;
     }
     bool malformed = false;
-    zar::ui::ScriptReader check(*text);
+    zar::ui::ScriptReader check(std::move(*text));
     for (;;) {
         std::string lineError;
         const std::optional<zar::ui::InputEvent> e = check.Next(&lineError);
@@ -52,7 +52,7 @@ std::optional<std::string> LoadScript(const zar::Options& o, zar::PlaySetup& set
             setup.seed = static_cast<uint64_t>(e->number);
     }
     if (malformed) return std::nullopt;
-    return text;
+    return std::move(check).Release();
 }
 
 // What an error that ended the game is about: the script, or the game.

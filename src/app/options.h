@@ -36,9 +36,9 @@ enum ExitStatus : int {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 
 // The largest script read: a recording of a whole day's play is some
-// megabytes; beyond this it is no script, and its events would take
-// gigabytes.
-inline constexpr long long kScriptFileLimit = 64LL << 20;
+// megabytes, the bot's longest whole game about 180; beyond this it is no
+// script.
+inline constexpr long long kScriptFileLimit = 256LL << 20;
 
 // The bytes of the script file `path`. nullopt (and why) when it is not a
 // regular file (a folder, a pipe, a device: /dev/null alone is taken, as the

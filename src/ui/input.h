@@ -106,6 +106,8 @@ public:
     std::optional<InputEvent> Next(std::string* error = nullptr);
     // The line of the event Next gave last.
     int line() const { return line_; }
+    // The text, given back (the reader is spent).
+    std::string Release() && { return std::move(text_); }
 
 private:
     std::string text_;
