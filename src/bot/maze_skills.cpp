@@ -1141,20 +1141,25 @@ void Bot::GoToTheLastFight() {
     const EventSquare* row = LastFightSquare();
     if (!row) throw GiveUp{"the maze has no last fight"};
     lastFightKey_ = row->encounterKey;
-    // From the town by the teleport spell to the stairs down to floor 10
-    // (it takes nobody below floor 9).
-    if (state().Floor < 9 && TeleportPoints() >= 1) {
-        for (const EventSquare& stairs : maze::EventSquares()) {
-            if (stairs.kind != EventKind::Stairs || stairs.floor != 9 || stairs.to.floor != 10)
-                continue;
-            const Place at{stairs.floor, stairs.x0, stairs.y0};
-            if (!nav_.At(at).visited) continue;
-            CampTeleport(at);
-            break;
-        }
-    }
-    // The throne is stepped onto facing its way.
+    // From the town by the teleport spell to the square of floor 9 (it takes
+    // nobody deeper) the party has stood on that is nearest the throne.
     const Goal goal{{row->floor, row->x0, row->y0}, -1};
+    if (state().Floor < 9 && TeleportPoints() >= 1) {
+        Place nearest;
+        size_t shortest = 0;
+        for (int x = 0; x < kFloorSize; ++x) {
+            for (int y = 0; y < kFloorSize; ++y) {
+                const Place at{9, x, y};
+                if (!nav_.At(at).visited) continue;
+                const size_t steps = nav_.Route(state(), at, goal).size();
+                if (steps > 0 && (shortest == 0 || steps < shortest)) {
+                    shortest = steps;
+                    nearest = at;
+                }
+            }
+        }
+        if (shortest > 0) CampTeleport(nearest);
+    }
     Note("to the last fight");
     const int fightsBefore = fights_;
     committed_ = true;
@@ -1199,10 +1204,11 @@ void Bot::Expedition() {
             GoToTheLastFight();
             if (outcome_ != BotOutcome::GaveUp) return;
         } else {
-            // The plate's cross opens only downwards: with a spell to go home
-            // by, home to rest before the last walk; else on from the plate.
-            const bool wayBack =
-                TeleportPoints() >= 1 || FindCampCaster(kReturnEffect).points >= 1;
+            // The plate's cross opens only downwards: with the teleport spell
+            // (home, and back to floor 9 rested) home to rest before the last
+            // walk; else on from the plate, as the whole walk down again would
+            // wear the party more.
+            const bool wayBack = TeleportPoints() >= 1;
             if (FetchKey(179)) {
                 if (wayBack) {
                     ComeHome();

@@ -78,7 +78,10 @@ void Navigator::Look(const GameState& s) {
 }
 
 std::vector<Move> Navigator::Route(const GameState& s, const Goal& goal) const {
-    const Place start{s.Floor, s.PartyX, s.PartyY};
+    return Route(s, Place{s.Floor, s.PartyX, s.PartyY}, goal);
+}
+
+std::vector<Move> Navigator::Route(const GameState& s, const Place& start, const Goal& goal) const {
     struct Node {
         int cost;
         Place at;

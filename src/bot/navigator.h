@@ -57,6 +57,8 @@ public:
     // the squares of the guardians a carried key would wake, random
     // teleporters and the last fight are closed unless they are the goal.
     std::vector<Move> Route(const GameState& state, const Goal& goal) const;
+    // The same from another square than the party's.
+    std::vector<Move> Route(const GameState& state, const Place& start, const Goal& goal) const;
 
 private:
     std::array<std::array<std::array<Seen, 20>, 20>, 12> map_{};
