@@ -186,6 +186,9 @@ private:
     int TargetFloor() const;
     // Whether the party, rested, wins its practice fights on the floor.
     bool ReadyFor(int floor) const;
+    // The party as it leaves the town: whole hit points and spell points, and
+    // of its states only those the inn does not mend.
+    std::vector<CharacterRecord> RestedParty() const;
     // The lowest level among the members who are not carried along: a
     // recruit below half the middle member's level walks at the back and
     // neither holds the party on shallow floors nor sits in its practice.

@@ -859,12 +859,9 @@ void Bot::Grind(int fights) {
     }
 }
 
-bool Bot::ReadyFor(int floor) const {
+std::vector<CharacterRecord> Bot::RestedParty() const {
     const GameState& s = state();
-    // The party as it leaves the town: whole hit points and spell points.
     std::vector<CharacterRecord> party;
-    uint64_t signature = static_cast<uint64_t>(floor);
-    auto mix = [&signature](uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull; };
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
         if (!m) continue;
@@ -873,6 +870,17 @@ bool Bot::ReadyFor(int floor) const {
         c.SpellPoints = c.MaxSpellPoints;
         c.Status = static_cast<int16_t>(c.Status & (status::Dead | status::Ashes | status::Lost |
                                                      status::Stoned | status::Cursed));
+        party.push_back(std::move(c));
+    }
+    return party;
+}
+
+bool Bot::ReadyFor(int floor) const {
+    const GameState& s = state();
+    std::vector<CharacterRecord> party;
+    uint64_t signature = static_cast<uint64_t>(floor);
+    auto mix = [&signature](uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull; };
+    for (CharacterRecord& c : RestedParty()) {
         mix(static_cast<uint64_t>(c.Level));
         mix(static_cast<uint64_t>(c.MaxHP));
         mix(static_cast<uint64_t>(c.Status));
@@ -881,7 +889,7 @@ bool Bot::ReadyFor(int floor) const {
             mix(static_cast<uint64_t>(c.ItemFlags[i]));
         }
         for (int16_t sp : c.MaxSpellPoints) mix(static_cast<uint64_t>(sp));
-        if (!CarriedAlong(*m)) party.push_back(std::move(c));
+        if (!CarriedAlong(c)) party.push_back(std::move(c));
     }
     const auto known = ready_.find(signature);
     if (known != ready_.end()) return known->second;
@@ -1113,17 +1121,11 @@ bool Bot::ReadyForTheLastFight() const {
     // The practice: the party, rested, against the last fight; it goes when
     // it wins nearly every time, since the way there wears it down.
     const GameState& s = state();
-    std::vector<CharacterRecord> party;
+    const std::vector<CharacterRecord> party = RestedParty();
     uint64_t signature = 107;
-    for (int p = 1; p <= s.PartyCount(); ++p) {
-        const CharacterRecord* m = s.Member(p);
-        if (!m) continue;
-        CharacterRecord c = *m;
-        c.HP = c.MaxHP;
-        c.SpellPoints = c.MaxSpellPoints;
+    for (const CharacterRecord& c : party) {
         signature = (signature ^ static_cast<uint64_t>(c.Level * 7919 + c.MaxHP)) * 0x100000001B3ull;
         for (int16_t item : c.Items) signature = (signature ^ static_cast<uint64_t>(item)) * 0x100000001B3ull;
-        party.push_back(std::move(c));
     }
     const auto known = ready_.find(signature);
     if (known != ready_.end()) return known->second;
