@@ -100,8 +100,21 @@ bool IsUnfinishedCopy(const fs::path& file, const fs::path& worldCopy) {
 
 fs::path ShippedWorldFolder() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("world") : exe.parent_path() / "world";
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path beside = ec ? fs::path("world") : exe.parent_path() / "world";
+    std::vector<fs::path> places{beside};
+    // The build sets where an install puts the world: relative to the game's
+    // own folder, and as the full path the install was made for.
+#ifdef ZAR_WORLD_FROM_PROGRAM
+    if (!ec) places.push_back((exe.parent_path() / ZAR_WORLD_FROM_PROGRAM).lexically_normal());
+#endif
+#ifdef ZAR_INSTALLED_WORLD
+    places.push_back(ZAR_INSTALLED_WORLD);
+#endif
+    for (const fs::path& place : places) {
+        if (fs::is_regular_file(place / kWorldFileName, ec)) return place;
+    }
+    return beside;
 }
 
 bool PrepareGameFolder(const fs::path& folder, const fs::path& world, bool newGame,

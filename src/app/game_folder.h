@@ -7,8 +7,14 @@
 
 namespace zar {
 
-// The world that ships with the program: the folder "world" beside the
-// executable (ZAR1.DAT, ZAR2.DAT and, when present, Zar.ini).
+// The world that ships with the program (ZAR1.DAT, ZAR2.DAT and, when present,
+// Zar.ini): the first of these folders that holds the world file:
+//  - "world" beside the executable (the build tree);
+//  - the installed world found from the executable's folder (an installed game,
+//    wherever its prefix was moved);
+//  - the installed world where the program was installed to.
+// When none holds it, the folder beside the executable (a new game is then
+// empty).
 std::filesystem::path ShippedWorldFolder();
 
 // Makes `folder` ready to play: creates it; with `newGame` moves the files of
