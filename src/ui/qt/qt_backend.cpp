@@ -3,6 +3,7 @@
 #include "ui/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCursor>
 #include <QImageReader>
 #include <QListWidget>
@@ -50,6 +51,13 @@ void PrepareApplication() {
         QApplication::setStyle(fusion);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ties the windows to the installed desktop entry (its name and icon in
+    // the task bar); the icon comes from the installed icon theme.
+#ifdef ZAR_APP_ID
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZAR_APP_ID));
+#endif
+    QIcon icon = QIcon::fromTheme(QStringLiteral("zar"));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 }  // namespace
