@@ -8,8 +8,10 @@
 // text files of NAME.world laid over it. ZAR_REPLAYS_UPDATE=1 writes the
 // expected files anew, for a rule change that is meant.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -239,7 +241,8 @@ TEST_P(GoldenReplay, SavesTheSameRecordsAndShowsTheSameMessages) {
                              "' --headless " + start + " --script '" + recording.string() +
                              "' --transcript '" + transcript.string() + "' --game-dir '" +
                              game.string() + "' 2>'" + (temp / "errors").string() + "'";
-    const int status = std::system(play.c_str());
+    const int raw = std::system(play.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     EXPECT_EQ(status, 0) << name << ".txt no longer replays to its end:\n"
                          << ReadBytes(temp / "errors");
 
