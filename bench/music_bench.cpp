@@ -132,6 +132,7 @@ struct Setup {
     std::unique_ptr<zar::Music> music;
 
     Setup() {
+        TheFolder();  // first: it chooses the audio driver
         media = std::make_unique<SdlMedia>();
         music = std::make_unique<zar::Music>(TheFolder().dir, *media);
         music->LoadMusicSettings();
@@ -150,8 +151,11 @@ Setup& TheSetup() {
     return *TheSetupSlot();
 }
 
+// Before a benchmark makes its own device: the one shared is dropped, and the
+// folder (which chooses the dummy audio driver) is made.
 void DropSetup() {
     TheSetupSlot().reset();
+    TheFolder();
 }
 
 void PlaySceneSwitchMidi(benchmark::State& st) {
@@ -316,15 +320,18 @@ double LongestSilenceMs(const std::string& raw) {
 }
 
 // A piece of 0.7 s (WAV) or 1.75 s (MIDI) played for four seconds, with the
-// screens' one-second timer ticking: the longest silence heard where it
-// starts again. Arguments: 0 WAV / 1 MIDI; 1 looped by the player / 0 played
-// once and restarted by the timer alone.
+// screens' one-second timer ticking: the longest silence heard (the sound the
+// disk driver wrote; a MIDI piece's last note rings on past its end, so this
+// says little for MIDI) and the longest time the device said "stopped", from
+// the piece's end to its restart. Arguments: 0 WAV / 1 MIDI; 1 looped by the
+// player / 0 played once and restarted by the timer alone.
 void LoopGap(benchmark::State& st) {
     DropSetup();
     const bool midi = st.range(0) == 1;
     const auto looping = st.range(1) == 1 ? SdlMedia::Looping::InPlayer : SdlMedia::Looping::Once;
     const std::string out = (TheFolder().dir / "loop.raw").string();
-    double gapMs = 0;
+    double silenceMs = 0;
+    double stoppedMs = 0;
     for (auto _ : st) {
         {
             ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -337,17 +344,32 @@ void LoopGap(benchmark::State& st) {
             zar::Music music(TheFolder().dir, media);
             music.LoadMusicSettings();
             music.PlayScene(midi ? zar::kMusicMaze1 : zar::kMusicEdgeOfTown);
-            for (int tick = 0; tick < 4; ++tick) {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                music.KeepMusicLooping();
+            const auto start = Clock::now();
+            auto tick = start + std::chrono::seconds(1);
+            std::optional<Clock::time_point> stoppedSince;
+            while (Clock::now() < start + std::chrono::seconds(4)) {
+                const auto now = Clock::now();
+                if (media.Send("status Media mode") == "stopped") {
+                    if (!stoppedSince) stoppedSince = now;
+                    stoppedMs = std::max(stoppedMs, Seconds(now - *stoppedSince) * 1000);
+                } else {
+                    stoppedSince.reset();
+                }
+                if (now >= tick) {
+                    music.KeepMusicLooping();
+                    tick += std::chrono::seconds(1);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             music.PlayScene(0);
         }
         std::ifstream in(out, std::ios::binary);
-        gapMs = std::max(gapMs, LongestSilenceMs(std::string(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>())));
+        silenceMs = std::max(silenceMs, LongestSilenceMs(std::string(
+                                            std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>())));
     }
-    st.counters["longest_silence_ms"] = benchmark::Counter(gapMs);
+    st.counters["longest_silence_ms"] = benchmark::Counter(silenceMs);
+    st.counters["longest_stopped_ms"] = benchmark::Counter(stoppedMs);
 }
 BENCHMARK(LoopGap)
     ->ArgsProduct({{0, 1}, {1, 0}})

@@ -457,7 +457,9 @@ SdlMedia::SdlMedia(std::string soundFont, Looping looping) : impl_(std::make_uni
         return;
     }
     m.sdlStarted = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    // Buffers of 1024 frames (23 ms): closing the device lets two of them
+    // drain, which the game's end waits for.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         m.error = Mix_GetError();
         return;
     }
