@@ -277,7 +277,7 @@ void CloseAfterPlay(benchmark::State& st) {
         media.reset();
     }
 }
-BENCHMARK(CloseAfterPlay)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(CloseAfterPlay)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // An environment variable set for the length of a scope.
 class ScopedEnv {
