@@ -1,15 +1,22 @@
 // Scene music and monster pictures: the media command sequence of each scene
 // request (against the recording fake), the settings they come from, and the
-// SDL2_mixer device under the dummy audio driver with generated files.
+// SDL2_mixer device under the dummy audio driver (the disk driver where the
+// sound itself is looked at) with generated files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,8 +323,9 @@ protected:
     TempFolder folder;
 };
 
+// Played once, as the screens' timer finds a piece that has stopped.
 TEST_F(SdlMediaTest, PlaysStopsAndRestartsAPiece) {
-    SdlMedia media;
+    SdlMedia media({}, SdlMedia::Looping::Once);
     if (!media.audioOpen()) GTEST_SKIP() << "no audio device: " << media.lastError();
     // Four eighth notes: half a second.
     const std::string midi = MakeMidi({60, 64, 67, 72}, 240);
@@ -418,8 +426,10 @@ TEST_F(SdlMediaTest, AGiantWavIsStreamedNotReadWhole) {
     media.Send("close Media");
 }
 
-TEST_F(SdlMediaTest, MusicLoopsAndSwitchesScenes) {
-    SdlMedia media;
+// The timer's restart, the fallback for a piece that stopped in spite of the
+// player's own loop.
+TEST_F(SdlMediaTest, TheTimerRestartsAPieceThatStopped) {
+    SdlMedia media({}, SdlMedia::Looping::Once);
     if (!media.audioOpen() || !media.midiReady()) GTEST_SKIP() << "no MIDI device";
     folder.Write("title.mid", MakeMidi({72}, 120));
     folder.Write("town.mid", MakeMidi({48, 52, 55}, 480));
@@ -438,6 +448,149 @@ TEST_F(SdlMediaTest, MusicLoopsAndSwitchesScenes) {
     EXPECT_EQ(media.Send("status Media mode"), "playing");
     music.PlayScene(0);
     EXPECT_EQ(media.Send("status Media mode"), "");
+}
+
+// What this process holds now, in bytes.
+long ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+TEST_F(SdlMediaTest, TheSoundFontIsReadOnlyForTheFirstMidiPiece) {
+    SdlMedia media;
+    if (!media.audioOpen()) GTEST_SKIP() << "no audio device: " << media.lastError();
+    const std::string wav = folder.Write("town.wav", MakeWav(200));
+    const std::string midi = folder.Write("edge.mid", MakeMidi({60, 64, 67}, 480));
+    folder.Write("Zar.ini",
+                 "[ＢＧＭ]\nタイトル=" + wav + "\n城下=" + wav + "\n町外れ=" + midi + "\n");
+    Music music(folder.dir, media);
+    music.LoadMusicSettings();
+    for (int slot : {1, 2, 2, 0}) {
+        music.PlayScene(slot);
+        music.KeepMusicLooping();
+    }
+    EXPECT_FALSE(media.soundFontOpened());
+
+    const std::string font = SdlMedia::FindSoundFont();
+    if (font.empty()) GTEST_SKIP() << "no General MIDI sound font";
+    const long before = ResidentBytes();
+    // Played while the sound font is read: it counts as playing at once, and
+    // sounds as soon as the synthesizer is ready.
+    music.PlayScene(3);
+    EXPECT_TRUE(media.soundFontOpened());
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    ASSERT_TRUE(media.midiReady());
+    EXPECT_EQ(media.Send("status Media mode"), "playing");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Only the instruments played are held, not the whole sound font.
+    const std::uintmax_t fontBytes = fs::file_size(font);
+    if (fontBytes > (64u << 20)) {
+        EXPECT_LT(ResidentBytes() - before, static_cast<long>(fontBytes / 2));
+    }
+    music.PlayScene(0);
+
+    // Stopped and closed before the synthesizer is ready: nothing starts when
+    // it is, and the device closes at once.
+    SdlMedia another;
+    another.Send("open \"" + midi + "\" alias Media");
+    another.Send("play Media");
+    another.Send("stop Media");
+    EXPECT_EQ(another.Send("status Media mode"), "stopped");
+    another.Send("close Media");
+    EXPECT_TRUE(another.midiReady());
+    EXPECT_EQ(another.Send("status Media mode"), "");
+}
+
+// An environment variable set for the length of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The longest silence, in milliseconds, in what the disk audio driver wrote
+// (16-bit stereo at 44100 Hz) from the first sound on; nullopt when there was
+// no sound at all.
+std::optional<double> LongestSilenceMs(const std::string& raw) {
+    constexpr int kQuiet = 64;
+    const size_t frames = raw.size() / 4;
+    auto loud = [&raw](size_t frame) {
+        int16_t left = 0, right = 0;
+        std::memcpy(&left, raw.data() + 4 * frame, 2);
+        std::memcpy(&right, raw.data() + 4 * frame + 2, 2);
+        return std::abs(left) >= kQuiet || std::abs(right) >= kQuiet;
+    };
+    size_t frame = 0;
+    while (frame < frames && !loud(frame)) ++frame;
+    if (frame == frames) return std::nullopt;
+    size_t run = 0, longest = 0;
+    for (; frame < frames; ++frame) {
+        run = loud(frame) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) * 1000.0 / 44100.0;
+}
+
+// A piece loops in the player: the sound written to the device has no
+// silence where the piece starts again. Played once, it falls silent until
+// the screens' timer finds it stopped.
+TEST_F(SdlMediaTest, APieceLoopsWithoutAGap) {
+    using Looping = SdlMedia::Looping;
+    const std::string wav = folder.Write("loop.wav", MakeWav(300));
+    const std::string midi = folder.Write("loop.mid", MakeMidi({60, 67}, 240));  // half a second
+    struct Case {
+        const char* what;
+        std::string file;
+        Looping looping;
+    };
+    const Case cases[] = {
+        {"WAV", wav, Looping::InPlayer},
+        {"MIDI", midi, Looping::InPlayer},
+        {"WAV once", wav, Looping::Once},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool loops = c.looping == Looping::InPlayer;
+        const std::string out = (folder.dir / (std::string(c.what) + ".raw")).string();
+        {
+            ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+            ScopedEnv file("SDL_DISKAUDIOFILE", out);
+            SdlMedia media({}, c.looping);
+            if (!media.audioOpen()) GTEST_SKIP() << "no disk audio: " << media.lastError();
+            if (c.file == midi && !media.midiReady()) GTEST_SKIP() << "no General MIDI sound font";
+            media.Send("open \"" + c.file + "\" alias Media");
+            media.Send("play Media");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            EXPECT_EQ(media.Send("status Media mode"), loops ? "playing" : "stopped");
+        }
+        std::ifstream in(out, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::optional<double> silence = LongestSilenceMs(raw);
+        ASSERT_TRUE(silence.has_value()) << "nothing was heard";
+        if (loops) {
+            EXPECT_LT(*silence, 20.0);
+        } else {
+            EXPECT_GT(*silence, 200.0);
+        }
+    }
 }
 
 }  // namespace

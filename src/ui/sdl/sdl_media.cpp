@@ -115,52 +115,94 @@ std::optional<std::string> UnwrapRmid(const std::string& bytes) {
 struct SdlMedia::Impl {
     enum class Kind { None, Midi, Stream };
 
-    // The device and the synthesizer.
+    Looping looping = Looping::InPlayer;
+
+    // The device.
     bool sdlStarted = false;
     bool audioOpen = false;
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    std::string soundFont;
-    std::thread loader;  // loads the sound font; joined before the synthesizer is used
-    fluid_settings_t* settings = nullptr;
-    fluid_synth_t* synth = nullptr;
+
+    // The synthesizer, made at the first MIDI piece: `soundFont` is read by
+    // `loader`, which hands the synthesizer over under `lock` when it is done.
+    std::string soundFont;  // as given, then the one being read
+    bool loadStarted = false;
+    std::thread loader;
 
     // The open piece.
     Kind kind = Kind::None;
     bool stopped = false;  // stopped by command
     bool started = false;  // a Stream piece has been played since it was opened
     std::string path;
-    std::string midi;             // a MIDI piece's bytes
-    Mix_Music* music = nullptr;   // any other piece
+    Mix_Music* music = nullptr;  // a piece that is not MIDI
     std::string error;
 
-    // The audio thread renders under this lock; the player is created, stopped
-    // and deleted under it. Never call into SDL_mixer while holding it (the
-    // mixer holds its own lock around the rendering).
+    // The audio thread renders under this lock; the synthesizer is handed over
+    // and the player is created, stopped and deleted under it, and what the
+    // members below hold changes only under it. Never call into SDL_mixer
+    // while holding it (the mixer holds its own lock around the rendering).
     std::mutex lock;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    bool loading = false;          // the sound font is being read
+    std::string midi;              // the open MIDI piece's bytes
+    bool startWhenLoaded = false;  // played before the synthesizer was ready
     fluid_player_t* player = nullptr;
     std::vector<float> scratch;  // audio thread only
 
-    void LoadSynth() {
-        settings = new_fluid_settings();
-        if (!settings) return;
-        fluid_settings_setnum(settings, "synth.sample-rate", rate);
-        fluid_settings_setnum(settings, "synth.gain", 0.5);
-        synth = new_fluid_synth(settings);
-        if (synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-            delete_fluid_synth(synth);
-            synth = nullptr;
+    // Starts reading the sound font in the background, unless that was done
+    // already; false when there is no sound font or the device's sound cannot
+    // be rendered.
+    bool StartLoading() {
+        if (loadStarted) return true;
+        const bool formatKnown = format == AUDIO_S16SYS || format == AUDIO_F32SYS;
+        const std::string font = soundFont.empty() ? FindSoundFont() : soundFont;
+        if (!formatKnown || channels < 1 || rate <= 0 || !IsReadableFile(font)) return false;
+        soundFont = font;
+        loadStarted = true;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            loading = true;
         }
+        loader = std::thread([this] { LoadSynth(); });
+        return true;
+    }
+
+    // The loader: makes the synthesizer, reads the sound font's instruments
+    // (their samples only when a piece chooses them), then hands it over and
+    // starts the piece that was played meanwhile.
+    void LoadSynth() {
+        fluid_settings_t* made = new_fluid_settings();
+        fluid_synth_t* ready = nullptr;
+        if (made) {
+            fluid_settings_setnum(made, "synth.sample-rate", rate);
+            fluid_settings_setnum(made, "synth.gain", 0.5);
+            fluid_settings_setint(made, "synth.dynamic-sample-loading", 1);
+            ready = new_fluid_synth(made);
+            if (ready && fluid_synth_sfload(ready, soundFont.c_str(), 1) == FLUID_FAILED) {
+                delete_fluid_synth(ready);
+                ready = nullptr;
+            }
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        settings = made;
+        synth = ready;
+        loading = false;
+        if (synth && startWhenLoaded) StartMidiLocked();
+        startWhenLoaded = false;
     }
 
     bool MidiReady() {
+        if (!StartLoading()) return false;
         if (loader.joinable()) loader.join();
+        std::lock_guard<std::mutex> guard(lock);
         return synth != nullptr;
     }
 
     // The mixer's music hook while a MIDI piece is open: the synthesizer's
-    // stereo output, in the device's format and channel count.
+    // stereo output, in the device's format and channel count (silence until
+    // the synthesizer is ready).
     static void SDLCALL Render(void* udata, Uint8* stream, int len) {
         auto& m = *static_cast<Impl*>(udata);
         const int sampleBytes = m.format == AUDIO_F32SYS ? 4 : 2;
@@ -190,26 +232,39 @@ struct SdlMedia::Impl {
         }
     }
 
-    // Starts the MIDI piece from its beginning with a fresh player.
-    void StartMidi() {
-        std::lock_guard<std::mutex> guard(lock);
-        DeletePlayer();
+    // Under `lock`, with the synthesizer ready: starts the MIDI piece from its
+    // beginning with a fresh player, looping in the player unless told not to.
+    void StartMidiLocked() {
+        DeletePlayerLocked();
         player = new_fluid_player(synth);
         if (!player) return;
+        if (looping == Looping::InPlayer) fluid_player_set_loop(player, -1);
         if (fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK ||
             fluid_player_play(player) != FLUID_OK) {
-            DeletePlayer();
+            DeletePlayerLocked();
         }
     }
 
     // Under `lock`.
-    void DeletePlayer() {
+    void DeletePlayerLocked() {
         if (player) {
             fluid_player_stop(player);
             delete_fluid_player(player);
             player = nullptr;
         }
         if (synth) fluid_synth_all_sounds_off(synth, -1);
+    }
+
+    // Under `lock`: whether the MIDI piece plays (or will, once the
+    // synthesizer is ready).
+    bool MidiPlayingLocked() {
+        if (!player) return startWhenLoaded;
+        if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) return false;
+        if (looping == Looping::InPlayer) return true;
+        // Played once, the player lingers a little after the last event; the
+        // piece has ended with its last event.
+        const int total = fluid_player_get_total_ticks(player);
+        return total <= 0 || fluid_player_get_current_tick(player) < total;
     }
 
     void Open(const std::string& file) {
@@ -250,11 +305,19 @@ struct SdlMedia::Impl {
                 }
                 bytes = std::move(*inner);
             }
-            if (!MidiReady()) {
+            if (!StartLoading()) {
                 error = "no sound font for MIDI";
                 return;
             }
-            midi = std::move(bytes);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!loading && !synth) {
+                    error = "the sound font cannot be read: " + soundFont;
+                    return;
+                }
+                midi = std::move(bytes);
+                startWhenLoaded = false;
+            }
             kind = Kind::Midi;
             Mix_HookMusic(&Impl::Render, this);
         } else {
@@ -308,14 +371,16 @@ struct SdlMedia::Impl {
 
     void Play(bool fromStart) {
         if (kind == Kind::Midi) {
-            bool resume = false;
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                resume = !fromStart && player && stopped &&
-                         fluid_player_get_status(player) != FLUID_PLAYER_DONE;
-                if (resume) fluid_player_play(player);
+            std::lock_guard<std::mutex> guard(lock);
+            if (!synth) {
+                // Started by the loader as soon as the sound font is read.
+                startWhenLoaded = loading;
+            } else if (!fromStart && player && stopped &&
+                       fluid_player_get_status(player) != FLUID_PLAYER_DONE) {
+                fluid_player_play(player);  // resumed where it stopped
+            } else if (fromStart || stopped || !MidiPlayingLocked()) {
+                StartMidiLocked();
             }
-            if (!resume && (fromStart || Mode() != "playing")) StartMidi();
         } else if (kind == Kind::Stream) {
             if (fromStart) {
                 // Reloaded, so that every kind of file starts at its beginning.
@@ -330,7 +395,8 @@ struct SdlMedia::Impl {
             // The mixer's own paused flag outlives a halted piece, so the
             // device keeps its own: started, and stopped by command.
             if (fromStart || !started || (!stopped && !Mix_PlayingMusic())) {
-                if (Mix_PlayMusic(music, 1) != 0) error = Mix_GetError();
+                const int loops = looping == Looping::InPlayer ? -1 : 1;
+                if (Mix_PlayMusic(music, loops) != 0) error = Mix_GetError();
                 started = true;
             } else if (stopped) {
                 Mix_ResumeMusic();
@@ -342,8 +408,9 @@ struct SdlMedia::Impl {
     void Stop() {
         if (kind == Kind::Midi) {
             std::lock_guard<std::mutex> guard(lock);
+            startWhenLoaded = false;
             if (player) fluid_player_stop(player);
-            fluid_synth_all_sounds_off(synth, -1);
+            if (synth) fluid_synth_all_sounds_off(synth, -1);
         } else if (kind == Kind::Stream) {
             if (started) Mix_PauseMusic();
         }
@@ -354,7 +421,9 @@ struct SdlMedia::Impl {
         if (kind == Kind::Midi) {
             Mix_HookMusic(nullptr, nullptr);  // the audio thread no longer renders
             std::lock_guard<std::mutex> guard(lock);
-            DeletePlayer();
+            DeletePlayerLocked();
+            startWhenLoaded = false;
+            midi.clear();
         } else if (kind == Kind::Stream) {
             Mix_HaltMusic();
             Mix_FreeMusic(music);
@@ -364,7 +433,6 @@ struct SdlMedia::Impl {
         stopped = false;
         started = false;
         path.clear();
-        midi.clear();
     }
 
     std::string Mode() {
@@ -372,21 +440,16 @@ struct SdlMedia::Impl {
         if (stopped) return "stopped";
         if (kind == Kind::Midi) {
             std::lock_guard<std::mutex> guard(lock);
-            if (!player || fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
-                return "stopped";
-            }
-            // The player lingers a few seconds after the last event to let the
-            // notes ring out; the piece has ended with its last event.
-            const int total = fluid_player_get_total_ticks(player);
-            if (total > 0 && fluid_player_get_current_tick(player) >= total) return "stopped";
-            return "playing";
+            return MidiPlayingLocked() ? "playing" : "stopped";
         }
         return started && Mix_PlayingMusic() ? "playing" : "stopped";
     }
 };
 
-SdlMedia::SdlMedia(std::string soundFont) : impl_(std::make_unique<Impl>()) {
+SdlMedia::SdlMedia(std::string soundFont, Looping looping) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    m.looping = looping;
+    m.soundFont = std::move(soundFont);
     // The window belongs to the other back end: SDL must not take Ctrl-C away.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -394,18 +457,14 @@ SdlMedia::SdlMedia(std::string soundFont) : impl_(std::make_unique<Impl>()) {
         return;
     }
     m.sdlStarted = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+    // Buffers of 1024 frames (23 ms): closing the device lets two of them
+    // drain, which the game's end waits for.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         m.error = Mix_GetError();
         return;
     }
     m.audioOpen = true;
     Mix_QuerySpec(&m.rate, &m.format, &m.channels);
-    m.soundFont = soundFont.empty() ? FindSoundFont() : std::move(soundFont);
-    const bool formatKnown = m.format == AUDIO_S16SYS || m.format == AUDIO_F32SYS;
-    if (formatKnown && m.channels >= 1 && m.rate > 0 && IsReadableFile(m.soundFont)) {
-        Impl* impl = &m;
-        m.loader = std::thread([impl] { impl->LoadSynth(); });
-    }
 }
 
 SdlMedia::~SdlMedia() {
@@ -450,6 +509,10 @@ bool SdlMedia::audioOpen() const {
 
 bool SdlMedia::midiReady() {
     return impl_->audioOpen && impl_->MidiReady();
+}
+
+bool SdlMedia::soundFontOpened() const {
+    return impl_->loadStarted;
 }
 
 const std::string& SdlMedia::lastError() const {
