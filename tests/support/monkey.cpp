@@ -716,8 +716,8 @@ private:
             Fail("the game in memory, saved, does not read back whole (" + r.stoppedIn + ")");
             return;
         }
-        if (std::string diff = DiffPlayerTables(*scratch_, s); !diff.empty())
-            Fail("the game in memory, saved, reads back otherwise: " + diff);
+        if (std::string diff = DiffPlayerTables(s, *scratch_); !diff.empty())
+            Fail("the game in memory, saved, reads back otherwise (memory != read back): " + diff);
     }
 
     void Check() {
