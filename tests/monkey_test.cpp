@@ -51,12 +51,12 @@ fs::path FastFolderBase() {
     return fs::temp_directory_path();
 }
 
-// Run i of a campaign: odd runs start after the bot's play.
+// Run i of a campaign: runs of an odd seed start after the bot's play.
 MonkeyRunSettings RunSettings(uint64_t i, uint64_t events, const fs::path& folder) {
     MonkeyRunSettings s;
     s.seed = EnvNumber("ZAR_MONKEY_SEED", 1) + i;
     s.events = events;
-    s.start = i % 2 ? MonkeyStart::Bot : MonkeyStart::NewGame;
+    s.start = s.seed % 2 ? MonkeyStart::Bot : MonkeyStart::NewGame;
     s.world = ZAR_WORLD_DIR;
     s.folder = folder;
     return s;
@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, MonkeyShard, ::testing::Range(0, kShards));
 TEST(Monkey, ARunsScriptReplaysToTheSameFile) {
     for (const MonkeyStart start : {MonkeyStart::NewGame, MonkeyStart::Bot}) {
         testing::TempFolder temp(FastFolderBase());
-        MonkeyRunSettings settings = RunSettings(start == MonkeyStart::Bot ? 1 : 0, 300, temp.path());
+        MonkeyRunSettings settings = RunSettings(0, 300, temp.path());
         settings.seed = 4242;
+        settings.start = start;
         const MonkeyRunResult r = testing::RunMonkey(settings);
         ASSERT_TRUE(r.failure.empty()) << r.failure << "\n" << r.script;
         testing::RealGame replay("");

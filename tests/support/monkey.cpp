@@ -526,10 +526,11 @@ FileStamp StampOf(const fs::path& path) {
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-// Modal windows must go within this many closing tries.
-constexpr int kClosingTries = 60;
+// A modal window must go within this many closing tries (equipping on the
+// sheet takes seven lines, and Enter on its menu starts it again).
+constexpr int kClosingTries = 200;
 // ...and all of them within this many.
-constexpr int kClosingAll = 500;
+constexpr int kClosingAll = 1000;
 // A game that ends before the monkey's events are spent starts again on the
 // same folder, at most this many times.
 constexpr int kMostSessions = 20;
