@@ -70,7 +70,10 @@ TEST_P(MonkeyShard, RandomPlayKeepsTheGameWhole) {
     uint64_t played = 0, monkeyEvents = 0, botEvents = 0, refused = 0, fileChecks = 0, inMaze = 0,
              failed = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (uint64_t i = GetParam(); i < runs; i += kShards) {
+    // Runs are dealt in pairs, so that each shard plays as many runs after the
+    // bot (the dearer ones) as on new games.
+    for (uint64_t i = 0; i < runs; ++i) {
+        if (static_cast<int>(i / 2 % kShards) != GetParam()) continue;
         testing::TempFolder temp(FastFolderBase());
         const MonkeyRunSettings settings = RunSettings(i, events, temp.path());
         const MonkeyRunResult r = testing::RunMonkey(settings);
@@ -88,7 +91,9 @@ TEST_P(MonkeyShard, RandomPlayKeepsTheGameWhole) {
         }
         ADD_FAILURE() << "monkey run with seed " << settings.seed << ": " << r.failure
                       << "\nIts script (replay: XDG_CONFIG_HOME=$(mktemp -d) zar --headless "
-                         "--new-game --game-dir DIR --script FILE):\n"
+                         "--new-game --game-dir DIR --script FILE; a script of several sessions "
+                         "is cut at the lines '# The game ended', and each part played in turn "
+                         "on DIR, the first with --new-game):\n"
                       << r.script;
     }
     const double seconds =

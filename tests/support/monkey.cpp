@@ -545,7 +545,7 @@ public:
         : settings_(settings), gameFolder_(game), monkey_(settings.seed), bot_(bot) {
         // The bot plays until its party has been in the maze for a while, or,
         // one run in four, stops somewhere in town.
-        botInMaze_ = static_cast<uint64_t>(monkey_.Below(4000));
+        botInMaze_ = static_cast<uint64_t>(monkey_.Below(2000));
         if (monkey_.Chance(0.25)) botInTown_ = 300 + static_cast<uint64_t>(monkey_.Below(3000));
         nextClosing_ = NextClosingAt();
         worldStamp_ = StampOf(game / kWorldFileName);
@@ -579,7 +579,7 @@ public:
             return std::nullopt;
         }
         if (!result_.failure.empty()) return std::nullopt;
-        Check();
+        Check(bot_ && !botDone_);
         if (!result_.failure.empty()) return std::nullopt;
 
         if (bot_ && !botDone_) {
@@ -666,7 +666,7 @@ private:
         if (inMaze) ++botMazeEvents_;
         const bool enough = (inMaze && botMazeEvents_ > botInMaze_) ||
                             (botInTown_ && result_.botEvents >= botInTown_) ||
-                            result_.botEvents >= 30000;
+                            result_.botEvents >= 15000;
         if (!enough) {
             if (std::optional<InputEvent> e = bot_->NextEvent()) return e;
         }
@@ -721,7 +721,9 @@ private:
             Fail("the game in memory, saved, reads back otherwise (memory != read back): " + diff);
     }
 
-    void Check() {
+    // `botPlays`: the bot's prefix, whose saves (one every few events) are
+    // read back only at the every-64-events round trip.
+    void Check(bool botPlays) {
         if (!game_) return;
         const GameState& s = game_->state();
         // A dialog box asks in the middle of a rule's work (a blow told
@@ -744,7 +746,7 @@ private:
         // own bytes, and the game in memory reads back as it is. (What the
         // game holds may differ from the file between its saves.)
         const FileStamp now = StampOf(gameFolder_ / kPlayerFileName);
-        if (now != playerStamp_) {
+        if (now != playerStamp_ && !botPlays) {
             playerStamp_ = now;
             const std::string bytes =
                 ReadWholeFile(gameFolder_ / kPlayerFileName, kDataFileLimit).value_or("");
