@@ -154,6 +154,8 @@ TEST(Monkey, InvariantsCatchABrokenGame) {
         {"a member twice", [](GameState& s) { s.Party[2] = 1; }},
         {"an index past the roster", [](GameState& s) { s.Party[1] = kRosterSize + 1; }},
         {"a party of seven", [](GameState& s) { s.PartySize = 7; }},
+        {"a member elsewhere", [](GameState& s) { s.Roster[2].LocFloor = 2; }},
+        {"one left out", [](GameState& s) { s.PartySize = 1; }},
         {"gold wrapped", [](GameState& s) { s.Roster[1].Gold = -2147483647 - 1; }},
         {"hit points over the most", [](GameState& s) { s.Roster[1].HP = 31; }},
         {"an item past the catalogue", [](GameState& s) { s.Roster[1].Items[0] = 501; }},

@@ -94,7 +94,8 @@ std::string CheckInvariants(const GameState& s) {
         if (std::string wrong = CheckCharacter(c, i); !wrong.empty()) return wrong;
     }
 
-    // The party: live roster slots, no one twice.
+    // The party: live roster slots, no one twice, each standing where the
+    // party stands.
     if (s.PartySize < 0 || s.PartySize > kMaxPartySize) return "PartySize " + N(s.PartySize);
     std::set<int> members;
     for (int p = 1; p <= s.PartySize; ++p) {
@@ -110,6 +111,21 @@ std::string CheckInvariants(const GameState& s) {
             return "Party(" + N(p) + ") " + c.Name + " stands on floor " + N(c.LocFloor) +
                    " in group " + N(c.GroupTag) + ", the party on " + N(floor) + " in group " +
                    N(s.CurrentGroup);
+        }
+    }
+
+    // Nobody else stands where the party stands in its group: the party is
+    // everyone the roster has there.
+    if (s.PartySize > 0) {
+        const int floor = s.Floor > 0 ? s.Floor : -1;
+        int there = 0;
+        for (int i = 1; i <= kRosterSize; ++i) {
+            const CharacterRecord& c = s.Roster[i];
+            there += c.Id > 0 && c.LocFloor == floor && c.GroupTag == s.CurrentGroup;
+        }
+        if (there != s.PartySize) {
+            return "the roster has " + N(there) + " where the party of " + N(s.PartySize) +
+                   " stands";
         }
     }
 
