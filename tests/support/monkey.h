@@ -12,16 +12,20 @@
 // are given to the funnel directly and must be refused; they stay out of the
 // script as comment lines.
 //
-// Whenever the game asks for its next event the run checks the game as it
-// stands (CheckInvariants) and, when ZAR1.DAT changed on disk since the last
-// look, that the file reads back whole and equal to the tables in memory. Now
-// and then, and at the end, the monkey closes every dialog as a player would
-// (Esc, Enter, N, the close command): a modal window that does not go within
-// a few dozen such tries is a failure.
+// Whenever the game asks for its next event outside a dialog box (a dialog
+// asks in the middle of a rule's work) the run checks the game as it stands
+// (CheckInvariants); always, that the modal window on top takes input. When
+// ZAR1.DAT changed on disk, and every 64 events, the file must read back whole
+// and save back to its own bytes, and the game in memory, saved, must read
+// back as it is; ZAR2.DAT is never written. Now and then, and at the end, the
+// monkey closes every dialog as a player would (Esc, Enter, N, Y, buttons,
+// lines, the close command): a modal window that stays on top for 200 such
+// tries is a failure. A game the monkey ended starts again on the folder it
+// left (a new session).
 //
 // Every event the run gave is kept as a script line, the seed first, so that a
 // failing run prints a script that `zar --headless --new-game --script`
-// replays.
+// replays (each session's part in turn, on the same folder).
 #pragma once
 
 #include <cstdint>
@@ -61,8 +65,10 @@ struct MonkeyRunResult {
 MonkeyRunResult RunMonkey(const MonkeyRunSettings& settings);
 
 // What is wrong with the game as it stands at rest, or "" when nothing is:
-// roster indices out of range, a party that does not match the roster, fields
-// outside what the records allow.
+// roster indices out of range, a party that does not match the roster (a free
+// slot, someone twice, a member elsewhere, someone left out), fields outside
+// what the records allow (negative gold, hit points over the most, an item
+// past the catalogue...).
 std::string CheckInvariants(const GameState& s);
 
 // The first difference between the player's tables of two states (Roster
