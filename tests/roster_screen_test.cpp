@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "support/game_fixture.h"
 
 namespace zar {
@@ -167,6 +168,25 @@ TEST(RosterScreen, RenameRefusals) {
     EXPECT_EQ(shown, refusals);
     EXPECT_EQ(r.f.state().Roster[1].Name, "クララ");
     EXPECT_NE(testing::ReadBytes(r.f.temp / "game" / "ZAR1.DAT"), "<missing>");
+}
+
+// A name typed with the wave dash "〜" (U+301C) that Linux input methods give
+// for "～" is kept as the saved file gives it back (U+FF5E), so that the game
+// shows what it will load, and a name that differs only there is the same.
+TEST(RosterScreen, ARenameIsKeptAsTheFileGivesItBack) {
+    Roster r("key Enter\ntext クララ〜\nkey Enter\n"
+             "key Down\nkey Enter\ntext クララ～\nkey Enter\nkey Enter\nkey Esc");
+    r.Add(1, "アリス");
+    r.Add(2, "ボブ");
+    r.ListAll();
+    r.Open(rostermode::Rename);
+    GameState& s = r.f.state();
+    EXPECT_EQ(s.Roster[1].Name, "クララ～");
+    EXPECT_EQ(s.Roster[2].Name, "ボブ");
+    EXPECT_EQ(r.Messages().back(), ":同じ名前のキャラクターがいますよ");
+    GameState saved;
+    ASSERT_TRUE(DecodeZar1(testing::ReadBytes(r.f.temp / "game" / "ZAR1.DAT"), saved).complete);
+    EXPECT_EQ(saved.Roster[1].Name, s.Roster[1].Name);
 }
 
 TEST(RosterScreen, DeleteAsksFirst) {

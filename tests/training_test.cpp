@@ -410,6 +410,10 @@ TEST(TrainingGrounds, NamesAreTrimmedForTheCheckAndStoredAsTyped) {
     EXPECT_TRUE(g.Ctl<ui::Frame>("fraProvingGrounds").visible());
     EXPECT_FALSE(g.Ctl<ui::TextBox>("txtName").visible());
 
+    // "〜" (U+301C) as typed is "～" (U+FF5E) as saved: the same name.
+    g.AddCharacter(3, "次郎～");
+    g.Feed("key C\ntext 次郎〜\nkey Enter");
+    EXPECT_EQ(g.sheets, (std::vector<int>{1, 3}));
     g.Feed("key C\ntext    \nkey Enter");  // blanks only: back to the menu
     EXPECT_TRUE(g.Ctl<ui::Frame>("fraProvingGrounds").visible());
     g.Feed("key C\ntext 名前😀\nkey Enter");  // refused with a message, still asked

@@ -211,15 +211,17 @@ bool RosterScreen::NameListed(const std::string& name) const {
 
 void RosterScreen::Rename(int picked) {
     GameState& s = ctx_.state();
-    const std::string name =
+    const std::string typed =
         ctx_.dialogs.AskText("キャラクターの名前の変更", "新しい名前を入力して下さい", "");
-    if (name.empty()) return;
-    if (NameListed(name)) {
-        ctx_.dialogs.Tell("", "同じ名前のキャラクターがいますよ");
+    if (typed.empty()) return;
+    if (std::string refusal = NameRefusal(typed); !refusal.empty()) {
+        ctx_.dialogs.Tell("", refusal);
         return;
     }
-    if (std::string refusal = NameRefusal(name); !refusal.empty()) {
-        ctx_.dialogs.Tell("", refusal);
+    // Kept as the data file will give it back, and compared so.
+    const std::string name = AsSaved(typed);
+    if (NameListed(name)) {
+        ctx_.dialogs.Tell("", "同じ名前のキャラクターがいますよ");
         return;
     }
     s.Roster[picked].Name = name;

@@ -246,4 +246,10 @@ bool IsCp932Writable(std::string_view utf8) {
     return Utf8ToCp932(utf8, out);
 }
 
+std::string AsSaved(std::string_view utf8) {
+    std::string bytes;
+    Utf8ToCp932(utf8, bytes);
+    return Cp932ToUtf8(bytes);
+}
+
 }  // namespace zar

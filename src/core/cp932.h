@@ -40,6 +40,13 @@ size_t Cp932Length(std::string_view utf8);
 // True when every character of the text can be written in CP932.
 bool IsCp932Writable(std::string_view utf8);
 
+// The text as a data file gives it back once it is saved: a character CP932
+// writes with the code of another reads back as that other (the wave dash
+// U+301C and minus sign U+2212 that Linux input methods type come back as the
+// full-width "～" and "－"), one it cannot write as "?". Text a player types
+// into a record is kept in this form, so that the game shows what it will load.
+std::string AsSaved(std::string_view utf8);
+
 // Appends the UTF-8 form of one code point.
 constexpr void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

@@ -283,20 +283,21 @@ void ProvingGrounds::EndNameEntry() {
 
 void ProvingGrounds::NameEntered() {
     GameState& s = ctx_.state();
-    const std::string typed = txtName_.text();
-    const std::string name = TrimBlanks(typed);
-    if (name.empty()) {
+    if (TrimBlanks(txtName_.text()).empty()) {
         EndNameEntry();
         return;
     }
     // A name the data file cannot hold is refused before anything else; the
     // player types another.
-    if (std::string refusal = NameRefusal(typed); !refusal.empty()) {
+    if (std::string refusal = NameRefusal(txtName_.text()); !refusal.empty()) {
         ctx_.dialogs.Tell("", refusal);
         window_.SetFocus(&txtName_);
         txtName_.SetText("");
         return;
     }
+    // The name as the data file will give it back, looked up and kept so.
+    const std::string typed = AsSaved(txtName_.text());
+    const std::string name = TrimBlanks(typed);
     for (int i = 1; i <= kRosterSize; ++i) {
         if (s.Roster[i].Id < 1 || s.Roster[i].Name != name) continue;
         // That character exists: its sheet is shown instead.
