@@ -127,6 +127,16 @@ TEST(IniFileTest, SetWritesWhatReadsBackAndRefusesLineBreaks) {
     EXPECT_EQ(ini.Serialize(), before);
 }
 
+// An editor put a second byte order mark before the first: both are skipped,
+// so the first section is found, and the file reads the same once written.
+TEST(IniFileTest, RepeatedByteOrderMarksAreSkipped) {
+    const IniFile ini = IniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBF[Version]\nMajor=2\n");
+    EXPECT_EQ(ini.Get("Version", "Major"), "2");
+    const std::string written = ini.Serialize();
+    EXPECT_EQ(written, "[Version]\nMajor=2\n");
+    EXPECT_EQ(IniFile::Parse(written).Serialize(), written);
+}
+
 // Windows wrote the file in CP932, whose second bytes include '[' (0x5B),
 // '\' (0x5C) and ']' (0x5D).
 TEST(IniFileTest, ReadsCp932File) {

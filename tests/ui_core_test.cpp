@@ -624,6 +624,11 @@ TEST(ScriptTest, LinesNormaliseAndEventsRoundTrip) {
         {"state frmMap NORMAL ", "state frmMap normal"},
         {"screenshot   shots/町 1.png  ", "screenshot shots/町 1.png"},
         {"seed -42", "seed -42"},
+        // A stray carriage return is a blank, never part of a name or a file.
+        {"\rclose\rfrm \r ", "close frm"},
+        {"click lst\r3", "click lst 3"},
+        {"screenshot a.png\r \r", "screenshot a.png"},
+        {"text a\r \r", "text a\\r "},
     };
     for (const Case& c : cases) {
         ParsedLine p = ParseScriptLine(c.line);
@@ -673,7 +678,8 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
         "screenshot  \n"
         "wait -1\n"
         "wait 3600001\n"
-        "wait 99999999999999999999\n");
+        "wait 99999999999999999999\n"
+        "screenshot \r \r\n");
     EXPECT_EQ(s.events.size(), 1u);
     EXPECT_THAT(s.lines, ElementsAre(3));
     EXPECT_THAT(
@@ -690,7 +696,8 @@ TEST(ScriptTest, MalformedLinesAreReportedWithTheirNumbers) {
                     "line 17: wait takes 0 to 3600000 milliseconds (one hour; a longer pause is "
                     "several lines), not '-1'",
                     HasSubstr("line 18: wait takes 0 to 3600000"),
-                    HasSubstr("line 19: wait needs a number")));
+                    HasSubstr("line 19: wait needs a number"),
+                    "line 20: screenshot needs a file"));
 }
 
 TEST(CaptionText, AccessKeyMarksAreNotShown) {

@@ -50,11 +50,13 @@ std::string WriteValue(std::string_view value) {
     return "\"" + std::string(value) + "\"";
 }
 
-// The file's text as UTF-8: UTF-8 stays (without its byte order mark), anything
+// The file's text as UTF-8: UTF-8 stays (without its byte order marks: an
+// editor may put a second before the first, and a mark left at the start of
+// the first line would hide its section until a save dropped it), anything
 // else is taken as CP932.
 std::string ToUtf8(std::string_view bytes) {
     if (!IsValidUtf8(bytes)) return Cp932ToUtf8(bytes);
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    while (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     return std::string(bytes);
 }
 

@@ -1,8 +1,8 @@
 // A small INI reader/writer that keeps Japanese section and key names as they
 // are, and keeps the order, comments and blank lines of a file it rewrites.
 //
-// Reading: the bytes are taken as UTF-8 when they are valid UTF-8 (a leading
-// byte order mark is skipped), otherwise as CP932 (files written on Windows),
+// Reading: the bytes are taken as UTF-8 when they are valid UTF-8 (leading
+// byte order marks are skipped), otherwise as CP932 (files written on Windows),
 // and converted to UTF-8 before parsing, so a CP932 second byte that happens to
 // be '[', ']', '=' or '\' never confuses the parser. Line breaks may be "\n",
 // "\r\n" or "\r".

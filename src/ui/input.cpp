@@ -53,7 +53,9 @@ constexpr std::pair<Kind, const char*> kCommands[] = {
 // The words of a window state, in Window::State's order.
 constexpr const char* kStateWords[] = {"normal", "minimized", "maximized"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Spaces and tabs, and a carriage return (a stray one, or one before a line
+// break another system wrote, separates words too: it is never part of one).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string Lower(std::string_view s) {
     std::string out(s);

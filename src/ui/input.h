@@ -28,6 +28,8 @@
 //   screenshot FILE        a picture of the active window is saved as PNG at FILE
 //                          (the rest of the line, blanks around it dropped); the
 //                          windowed back end takes it, the headless one ignores it
+// Words are separated by blanks: spaces, tabs and carriage returns (a stray
+// one is never part of a name or a file).
 // Command words are case-insensitive; FormatScriptLine writes the normal form
 // (lower-case words, key names as above, modifiers as "ctrl+shift+").
 #pragma once

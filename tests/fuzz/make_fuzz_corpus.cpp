@@ -2,6 +2,10 @@
 //   make_fuzz_corpus FOLDER
 //     for the data files fuzzer: whole worlds from the test support code, an
 //     empty world, and a few cut-off files;
+//   make_fuzz_corpus --player-file CONTENT FOLDER
+//   make_fuzz_corpus --world-file CONTENT FOLDER
+//     for the in-memory fuzzers of ZAR1.DAT and ZAR2.DAT: that file of the
+//     same worlds and of the world of the folder CONTENT, each also cut off;
 //   make_fuzz_corpus --world-text CONTENT FOLDER
 //     for the world text fuzzer: every text file of the world folder CONTENT,
 //     the text files written from worlds of the test support code, and a few
@@ -13,10 +17,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/data_files.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/world_text_input.h"
+#include "check_world.h"
 #include "support/sample_world.h"
 #include "world_files.h"
 
@@ -28,21 +34,58 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The two data files of each seed world: an empty world, worlds from the test
+// support code and (when given) the world of a world text folder.
+struct SeedWorld {
+    std::string name, zar1, zar2;
+};
+
+std::vector<SeedWorld> SeedWorlds(const fs::path* content) {
+    std::vector<SeedWorld> worlds;
+    auto empty = std::make_unique<zar::GameState>();
+    worlds.push_back({"empty-world", zar::EncodeZar1(*empty), zar::EncodeZar2(*empty)});
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        auto s = std::make_unique<zar::GameState>();
+        zar::testing::FillSampleWorld(*s, seed);
+        worlds.push_back(
+            {"world-" + std::to_string(seed), zar::EncodeZar1(*s), zar::EncodeZar2(*s)});
+    }
+    if (content) {
+        zar::worldtext::LoadedWorld world;
+        zar::worldtext::Diagnostics ignored;
+        zar::worldtext::LoadWorld(*content, world, ignored);
+        worlds.push_back(
+            {"content", zar::EncodeZar1(*world.state), zar::EncodeZar2(*world.state)});
+    }
+    return worlds;
+}
+
 void DataFileSeeds(const fs::path& dir) {
     auto write = [&](const std::string& name, const std::string& zar1, const std::string& zar2) {
         WriteFile(dir / name, zar::fuzz::JoinInput(zar1, zar2));
     };
-    auto empty = std::make_unique<zar::GameState>();
-    write("empty-world", zar::EncodeZar1(*empty), zar::EncodeZar2(*empty));
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-        auto s = std::make_unique<zar::GameState>();
-        zar::testing::FillSampleWorld(*s, seed);
-        std::string a = zar::EncodeZar1(*s), b = zar::EncodeZar2(*s);
-        write("world-" + std::to_string(seed), a, b);
-        write("cut-" + std::to_string(seed), a.substr(0, a.size() / (seed + 1)),
-              b.substr(0, b.size() / (seed + 2)));
+    uint32_t n = 0;
+    for (const SeedWorld& w : SeedWorlds(nullptr)) {
+        write(w.name, w.zar1, w.zar2);
+        if (n > 0) {
+            write("cut-" + std::to_string(n), w.zar1.substr(0, w.zar1.size() / (n + 1)),
+                  w.zar2.substr(0, w.zar2.size() / (n + 2)));
+        }
+        ++n;
     }
     write("tiny", "\x01\x00\x00\x00\x05\x00", "");
+}
+
+// One data file of each seed world, whole and cut off at a few places.
+void OneFileSeeds(const fs::path& content, const fs::path& dir, bool worldFile) {
+    for (const SeedWorld& w : SeedWorlds(&content)) {
+        const std::string& bytes = worldFile ? w.zar2 : w.zar1;
+        WriteFile(dir / w.name, bytes);
+        for (size_t part : {3, 5, 7}) {
+            WriteFile(dir / (w.name + "-cut-" + std::to_string(part)),
+                      bytes.substr(0, bytes.size() * (part - 2) / part));
+        }
+    }
 }
 
 // Returns false when `content` cannot be read.
@@ -113,11 +156,23 @@ int main(int argc, char** argv) {
         DataFileSeeds(argv[1]);
         return 0;
     }
-    if (argc == 4 && std::string(argv[1]) == "--world-text") {
+    const std::string mode = argc == 4 ? argv[1] : "";
+    if (mode == "--world-text") {
         fs::create_directories(argv[3]);
         return WorldTextSeeds(argv[2], argv[3]) ? 0 : 1;
     }
+    if (mode == "--player-file" || mode == "--world-file") {
+        if (!fs::is_directory(argv[2])) {
+            std::fprintf(stderr, "make_fuzz_corpus: cannot read %s\n", argv[2]);
+            return 1;
+        }
+        fs::create_directories(argv[3]);
+        OneFileSeeds(argv[2], argv[3], mode == "--world-file");
+        return 0;
+    }
     std::fprintf(stderr, "usage: make_fuzz_corpus FOLDER\n"
-                         "       make_fuzz_corpus --world-text CONTENT FOLDER\n");
+                         "       make_fuzz_corpus --world-text CONTENT FOLDER\n"
+                         "       make_fuzz_corpus --player-file CONTENT FOLDER\n"
+                         "       make_fuzz_corpus --world-file CONTENT FOLDER\n");
     return 2;
 }

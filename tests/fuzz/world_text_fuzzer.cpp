@@ -6,6 +6,10 @@
 // table's quick check (the one run while the program is compiled) finds its
 // faults at the same lines as the full parse; and the checks of `zar-data
 // check` run over what was read, with the shipped world around it.
+//
+// Built twice: world_text_fuzzer with those checks, and
+// world_text_reader_fuzzer (ZAR_FUZZ_READERS_ONLY) without them, which only
+// reads, writes back and reads again, many times faster.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,12 @@ namespace {
 namespace wt = zar::worldtext;
 using zar::GameState;
 using zar::fuzz::TextKind;
+
+#ifdef ZAR_FUZZ_READERS_ONLY
+constexpr bool kCheckWorld = false;
+#else
+constexpr bool kCheckWorld = true;
+#endif
 
 [[noreturn]] void Fail(const std::string& what, std::string_view text, std::string_view again) {
     std::fprintf(stderr, "%s\n--- the text read ---\n%.*s\n--- written back ---\n%.*s\n",
@@ -115,7 +125,7 @@ void Records(std::string_view text, std::array<Record, N> GameState::*table,
         WriteBack(read, wt::WriteRecordTable(read, "# written back\n"), text, Scratch(1).*table,
                   &ParseTable<Record, N>);
     }
-    if (!lines) return;  // the roster is read for its syntax only
+    if (!lines || !kCheckWorld) return;  // the roster is read for its syntax only
 
     wt::RecordLines fuzzed;
     fuzzed.file = file.name;
@@ -146,6 +156,7 @@ void Encounters(std::string_view text) {
         WriteBack(read, wt::WriteEncounters(read), text, Scratch(1).EncounterTable,
                   &wt::ParseEncounters);
     }
+    if (!kCheckWorld) return;
 
     // The rows' lines as `check` finds them.
     std::map<int, int> rowLine;
@@ -210,6 +221,7 @@ void Floor(std::string_view text, int floor) {
             }
         }
     }
+    if (!kCheckWorld) return;
 
     int pictureLine = 0;
     for (size_t i = 0; i < file.lines.size(); ++i) {
@@ -295,6 +307,7 @@ void Strings(std::string_view text) {
     }
 
     // The maze's texts checked against the table, as `check` does.
+    if (!kCheckWorld) return;
     std::optional<std::map<int, std::string>> entries(std::in_place);
     for (zar::StringTableEntry& e : checked.entries) (*entries)[e.number] = std::move(e.text);
     wt::LoadedWorld& world = Shipped();
