@@ -189,6 +189,21 @@ TEST(RosterScreen, ARenameIsKeptAsTheFileGivesItBack) {
     EXPECT_EQ(saved.Roster[1].Name, s.Roster[1].Name);
 }
 
+// A name longer than the file's field holds is kept cut as the save cuts it,
+// never split inside a two-byte character.
+TEST(RosterScreen, ARenameTooLongForTheFileIsKeptCutAsItIsSaved) {
+    const std::string name = "ア" + std::string(70000, 'X');
+    Roster r("key Enter\ntext " + name + "\nkey Enter\nkey Esc");
+    r.Add(1, "アリス");
+    r.ListAll();
+    r.Open(rostermode::Rename);
+    GameState& s = r.f.state();
+    EXPECT_EQ(s.Roster[1].Name, "ア" + std::string(0xFFFF - 2, 'X'));
+    GameState saved;
+    ASSERT_TRUE(DecodeZar1(testing::ReadBytes(r.f.temp / "game" / "ZAR1.DAT"), saved).complete);
+    EXPECT_EQ(saved.Roster[1].Name, s.Roster[1].Name);
+}
+
 TEST(RosterScreen, DeleteAsksFirst) {
     Roster r("click grdCharacter 2\nkey N\nclick grdCharacter 2\nkey Y");
     r.Add(1, "アリス");

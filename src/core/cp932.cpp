@@ -246,9 +246,21 @@ bool IsCp932Writable(std::string_view utf8) {
     return Utf8ToCp932(utf8, out);
 }
 
+size_t Cp932Prefix(std::string_view bytes, size_t limit) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+        if (i + len > limit) break;
+        i += len;
+    }
+    return i;
+}
+
 std::string AsSaved(std::string_view utf8) {
     std::string bytes;
     Utf8ToCp932(utf8, bytes);
+    if (bytes.size() > kLongestSavedText) bytes.resize(Cp932Prefix(bytes, kLongestSavedText));
     return Cp932ToUtf8(bytes);
 }
 

@@ -40,10 +40,19 @@ size_t Cp932Length(std::string_view utf8);
 // True when every character of the text can be written in CP932.
 bool IsCp932Writable(std::string_view utf8);
 
+// The longest text a data file holds in one field, in CP932 bytes: a longer
+// one is cut there when saved.
+inline constexpr size_t kLongestSavedText = 0xFFFF;
+
+// The length of the longest prefix of CP932 `bytes` within `limit` that does
+// not split a two-byte character.
+size_t Cp932Prefix(std::string_view bytes, size_t limit);
+
 // The text as a data file gives it back once it is saved: a character CP932
 // writes with the code of another reads back as that other (the wave dash
 // U+301C and minus sign U+2212 that Linux input methods type come back as the
-// full-width "～" and "－"), one it cannot write as "?". Text a player types
+// full-width "～" and "－"), one it cannot write as "?", and a text longer
+// than a field holds cut at kLongestSavedText bytes. Text a player types
 // into a record is kept in this form, so that the game shows what it will load.
 std::string AsSaved(std::string_view utf8);
 

@@ -110,7 +110,7 @@ public:
             Utf8ToCp932(s, scratch_);
             bytes = &scratch_;
         }
-        size_t n = bytes->size() > 0xFFFF ? CutPoint(*bytes, 0xFFFF) : bytes->size();
+        size_t n = bytes->size() > kLongestSavedText ? Cp932Prefix(*bytes, kLongestSavedText) : bytes->size();
         Int(name, static_cast<int16_t>(static_cast<uint16_t>(n)));
         std::memcpy(Room(n), bytes->data(), n);
     }
@@ -124,19 +124,6 @@ public:
     }
 
 private:
-    // The longest prefix of CP932 bytes within `limit` that does not split a
-    // two-byte character.
-    static size_t CutPoint(const std::string& bytes, size_t limit) {
-        size_t i = 0;
-        while (i < bytes.size()) {
-            auto b = static_cast<unsigned char>(bytes[i]);
-            size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
-            if (i + len > limit) break;
-            i += len;
-        }
-        return i;
-    }
-
     // Space for n more bytes at the end of the output.
     [[gnu::always_inline]] char* Room(size_t n) {
         if (static_cast<size_t>(end_ - cur_) < n) Grow(n);
