@@ -29,6 +29,7 @@
 
 #include "music/music.h"
 #include "support/midi_files.h"
+#include "support/scoped_env.h"
 #include "ui/sdl/sdl_media.h"
 
 namespace {
@@ -51,30 +52,11 @@ double ResidentMiB() {
     return 0;
 }
 
-void AppendLittleEndian(std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // A WAV file: `ms` milliseconds of a 440 Hz tone, 44100 Hz, mono, 16 bits.
 std::string MakeWav(int ms) {
-    const uint32_t samples = 44100u * static_cast<uint32_t>(ms) / 1000u;
-    std::string file = "RIFF";
-    AppendLittleEndian(file, 36 + samples * 2, 4);
-    file += "WAVEfmt ";
-    AppendLittleEndian(file, 16, 4);
-    AppendLittleEndian(file, 1, 2);
-    AppendLittleEndian(file, 1, 2);
-    AppendLittleEndian(file, 44100, 4);
-    AppendLittleEndian(file, 88200, 4);
-    AppendLittleEndian(file, 2, 2);
-    AppendLittleEndian(file, 16, 2);
-    file += "data";
-    AppendLittleEndian(file, samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i) {
-        const double v = 8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 44100.0);
-        AppendLittleEndian(file, static_cast<uint32_t>(static_cast<int16_t>(v)) & 0xFFFF, 2);
-    }
-    return file;
+    return zar::testing::MakeWav(ms, 44100, [](uint32_t i) {
+        return 8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 44100.0);
+    });
 }
 
 // A game folder whose Zar.ini names three MIDI pieces: two of a few seconds
@@ -279,25 +261,7 @@ void CloseAfterPlay(benchmark::State& st) {
 }
 BENCHMARK(CloseAfterPlay)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// An environment variable set for the length of a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zar::testing::ScopedEnv;
 
 // The longest silence, in ms, in 16-bit stereo sound at 44100 Hz from its
 // first sound on.
@@ -346,14 +310,17 @@ void LoopGap(benchmark::State& st) {
             music.PlayScene(midi ? zar::kMusicMaze1 : zar::kMusicEdgeOfTown);
             const auto start = Clock::now();
             auto tick = start + std::chrono::seconds(1);
-            std::optional<Clock::time_point> stoppedSince;
+            // When the piece was first seen stopped, while it stays stopped.
+            bool stopped = false;
+            Clock::time_point stoppedSince = start;
             while (Clock::now() < start + std::chrono::seconds(4)) {
                 const auto now = Clock::now();
                 if (media.Send("status Media mode") == "stopped") {
-                    if (!stoppedSince) stoppedSince = now;
-                    stoppedMs = std::max(stoppedMs, Seconds(now - *stoppedSince) * 1000);
+                    if (!stopped) stoppedSince = now;
+                    stopped = true;
+                    stoppedMs = std::max(stoppedMs, Seconds(now - stoppedSince) * 1000);
                 } else {
-                    stoppedSince.reset();
+                    stopped = false;
                 }
                 if (now >= tick) {
                     music.KeepMusicLooping();

@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "core/ini_file.h"
 #include "core/settings_store.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace zar {
@@ -323,27 +324,11 @@ TEST_F(SettingsStoreTest, UnreadableFileFallsBackAndIsNotOverwritten) {
 }
 
 // Restores an environment variable when it goes out of scope.
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-    }
-    ~EnvGuard() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zar::testing::ScopedEnv;
 
 TEST(SettingsStoreFolderTest, DefaultFolderFollowsXdg) {
-    EnvGuard xdg("XDG_CONFIG_HOME");
-    EnvGuard home("HOME");
+    ScopedEnv xdg("XDG_CONFIG_HOME");
+    ScopedEnv home("HOME");
     ::setenv("HOME", "/home/player", 1);
 
     ::setenv("XDG_CONFIG_HOME", "/xdg/config", 1);

@@ -24,6 +24,7 @@
 #include "core/cp932.h"
 #include "music/music.h"
 #include "support/midi_files.h"
+#include "support/scoped_env.h"
 #include "ui/backend.h"
 #include "ui/controls.h"
 #include "ui/fake_media.h"
@@ -39,11 +40,8 @@ using zar::Music;
 using zar::ui::FakeMedia;
 using zar::ui::SdlMedia;
 
-void AppendLittleEndian(std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 using zar::testing::AppendBigEndian;
+using zar::testing::AppendLittleEndian;
 using zar::testing::MakeMidi;
 
 // The same MIDI data wrapped in a RIFF "RMID" file.
@@ -59,21 +57,7 @@ std::string WrapRmid(const std::string& smf) {
 
 // A WAV file: `ms` milliseconds of a quiet tone, 22050 Hz, mono, 16 bits.
 std::string MakeWav(int ms) {
-    const uint32_t samples = 22050u * static_cast<uint32_t>(ms) / 1000u;
-    std::string file = "RIFF";
-    AppendLittleEndian(file, 36 + samples * 2, 4);
-    file += "WAVEfmt ";
-    AppendLittleEndian(file, 16, 4);
-    AppendLittleEndian(file, 1, 2);
-    AppendLittleEndian(file, 1, 2);
-    AppendLittleEndian(file, 22050, 4);
-    AppendLittleEndian(file, 44100, 4);
-    AppendLittleEndian(file, 2, 2);
-    AppendLittleEndian(file, 16, 2);
-    file += "data";
-    AppendLittleEndian(file, samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i) AppendLittleEndian(file, (i / 25) % 2 ? 2000 : -2000, 2);
-    return file;
+    return zar::testing::MakeWav(ms, 22050, [](uint32_t i) { return (i / 25) % 2 ? 2000 : -2000; });
 }
 
 // A 1 x 1 BMP image.
@@ -504,27 +488,7 @@ TEST_F(SdlMediaTest, TheSoundFontIsReadOnlyForTheFirstMidiPiece) {
     EXPECT_EQ(another.Send("status Media mode"), "");
 }
 
-// An environment variable set for the length of a scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zar::testing::ScopedEnv;
 
 // The longest silence, in milliseconds, in what the disk audio driver wrote
 // (16-bit stereo at 44100 Hz) from the first sound on; nullopt when there was

@@ -1,5 +1,5 @@
-// Small Standard MIDI files made on the spot, for the music tests and
-// benchmarks (no music file is kept in the tree).
+// Small Standard MIDI files and WAV files made on the spot, for the music
+// tests and benchmarks (no music file is kept in the tree).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,33 @@ namespace zar::testing {
 
 inline void AppendBigEndian(std::string& out, uint32_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline void AppendLittleEndian(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A WAV file: `ms` milliseconds at `rate` samples a second, mono, 16 bits,
+// sample i being sample(i).
+template <typename Sample>
+std::string MakeWav(int ms, uint32_t rate, Sample sample) {
+    const uint32_t samples = rate * static_cast<uint32_t>(ms) / 1000u;
+    std::string file = "RIFF";
+    AppendLittleEndian(file, 36 + samples * 2, 4);
+    file += "WAVEfmt ";
+    AppendLittleEndian(file, 16, 4);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, 1, 2);
+    AppendLittleEndian(file, rate, 4);
+    AppendLittleEndian(file, rate * 2, 4);
+    AppendLittleEndian(file, 2, 2);
+    AppendLittleEndian(file, 16, 2);
+    file += "data";
+    AppendLittleEndian(file, samples * 2, 4);
+    for (uint32_t i = 0; i < samples; ++i) {
+        AppendLittleEndian(file, static_cast<uint16_t>(static_cast<int16_t>(sample(i))), 2);
+    }
+    return file;
 }
 
 // A Standard MIDI file (format 0, 480 ticks a quarter note, 120 beats a
