@@ -25,6 +25,7 @@
 #include "core/data_files.h"
 #include "core/game_state.h"
 #include "support/temp_folder.h"
+#include "support/zar_data_run.h"
 
 namespace zar {
 namespace {
@@ -229,10 +230,9 @@ TEST_P(GoldenReplay, SavesTheSameRecordsAndShowsTheSameMessages) {
         fs::copy(fs::path(ZAR_SOURCE_DIR) / "content", world, fs::copy_options::recursive);
         fs::copy(overlay, world,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        const std::string build = std::string("'") + ZAR_DATA_TOOL + "' build '" +
-                                  world.string() + "' '" + game.string() + "' >'" +
-                                  (temp / "build.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(build.c_str()), 0) << ReadBytes(temp / "build.log");
+        const testing::RunResult built =
+            testing::RunZarData("build '" + world.string() + "' '" + game.string() + "'", temp.path());
+        ASSERT_EQ(built.status, 0) << built.out << built.err;
         start = "";
     }
     const fs::path transcript = temp / "transcript.jsonl";

@@ -3,8 +3,8 @@
 #include "ui/qt/qt_backend.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QCursor>
+#include <QIcon>
 #include <QImageReader>
 #include <QListWidget>
 #include <QStyleFactory>
