@@ -151,6 +151,49 @@ TEST(GameFolder, FilledFromTheWorldAndStartedAfresh) {
     EXPECT_EQ(kept, 1);
 }
 
+// The world's settings and the music they name: a folder without Zar.ini gets
+// them (a new one, and one made before the music shipped), a piece missing
+// from the folder is filled in, and the player's settings and pieces stay.
+TEST(GameFolder, SettingsAndMusicFromTheWorldNeverOverThePlayers) {
+    TempFolder temp;
+    const fs::path world = temp / "world";
+    fs::create_directories(world / "music");
+    WriteBytes(world / "ZAR2.DAT", "two");
+    WriteBytes(world / "Zar.ini", "[ＢＧＭ]\nタイトル=music/title.mid\n");
+    WriteBytes(world / "music" / "title.mid", "title");
+    WriteBytes(world / "music" / "town.mid", "town");
+    std::string error;
+
+    ASSERT_TRUE(PrepareGameFolder(temp / "new", world, false, error)) << error;
+    EXPECT_EQ(ReadBytes(temp / "new" / "Zar.ini"), ReadBytes(world / "Zar.ini"));
+    EXPECT_EQ(ReadBytes(temp / "new" / "music" / "town.mid"), "town");
+
+    // A folder from before: its game stays, it gains the settings and music.
+    fs::create_directories(temp / "old");
+    WriteBytes(temp / "old" / "ZAR1.DAT", "played");
+    WriteBytes(temp / "old" / "ZAR2.DAT", "two");
+    ASSERT_TRUE(PrepareGameFolder(temp / "old", world, false, error)) << error;
+    EXPECT_EQ(ReadBytes(temp / "old" / "ZAR1.DAT"), "played");
+    EXPECT_EQ(ReadBytes(temp / "old" / "Zar.ini"), ReadBytes(world / "Zar.ini"));
+    EXPECT_EQ(ReadBytes(temp / "old" / "music" / "title.mid"), "title");
+
+    // The player's choices and pieces are theirs; a cut-off copy is finished
+    // and its leftover removed.
+    WriteBytes(temp / "new" / "Zar.ini", "[ＢＧＭ]\nタイトル=/home/me/mine.mid\n");
+    WriteBytes(temp / "new" / "music" / "title.mid", "my own");
+    fs::remove(temp / "new" / "music" / "town.mid");
+    WriteBytes(temp / "new" / "music" / "town.mid.tmp-a1b2c3", "to");
+    ASSERT_TRUE(PrepareGameFolder(temp / "new", world, false, error)) << error;
+    EXPECT_EQ(ReadBytes(temp / "new" / "Zar.ini"), "[ＢＧＭ]\nタイトル=/home/me/mine.mid\n");
+    EXPECT_EQ(ReadBytes(temp / "new" / "music" / "title.mid"), "my own");
+    EXPECT_FALSE(fs::exists(temp / "new" / "music" / "town.mid"));  // settings there: not refilled
+    EXPECT_FALSE(fs::exists(temp / "new" / "music" / "town.mid.tmp-a1b2c3"));
+    fs::remove(temp / "new" / "Zar.ini");
+    ASSERT_TRUE(PrepareGameFolder(temp / "new", world, false, error)) << error;
+    EXPECT_EQ(ReadBytes(temp / "new" / "music" / "town.mid"), "town");
+    EXPECT_EQ(ReadBytes(temp / "new" / "music" / "title.mid"), "my own");
+}
+
 // Plays a script headless in a game folder; returns the exit status.
 int PlayScript(const fs::path& folder, const fs::path& config, const std::string& script,
                uint64_t seed, const std::string& record = "") {

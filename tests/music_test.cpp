@@ -229,6 +229,41 @@ TEST_F(MusicWithFake, FileChoosersAskWithTheirPatterns) {
     EXPECT_EQ(asked, (std::vector<std::string>{"*.mid", "*.bmp;*.jpg;*.gif"}));
 }
 
+// Zar.ini's relative paths (the shipped music's "music/title.mid") are taken
+// from the game folder; full paths stay as they are; the table keeps what the
+// file says, so the configuration screen shows and writes it back unchanged.
+TEST_F(MusicWithFake, RelativePathsAreTakenFromTheGameFolder) {
+    folder.Write("Zar.ini", "[ＢＧＭ]\nタイトル=music/title.mid\n城下=/m/town.mid\n"
+                            "商店=../elsewhere/./shop.mid\n");
+    music.LoadMusicSettings();
+    const std::string dir = folder.dir.string();
+    const struct {
+        int slot;
+        std::string opened;
+        std::string current;
+    } cases[] = {
+        {1, dir + "/music/title.mid", "music/title.mid"},
+        {2, "/m/town.mid", "/m/town.mid"},
+        {4, folder.dir.parent_path().string() + "/elsewhere/shop.mid", "../elsewhere/./shop.mid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        media.ClearCommands();
+        music.PlayScene(c.slot);
+        ASSERT_GE(media.commands().size(), 2u);
+        EXPECT_EQ(media.commands()[media.commands().size() - 2], "open \"" + c.opened + "\" alias Media");
+        EXPECT_EQ(music.CurrentMusicPath(), c.current);
+        EXPECT_EQ(music.MusicTable[c.slot], c.current);
+    }
+    std::string startedAt;
+    music.SetFileChooser([&](const std::string&, const std::string& current) {
+        startedAt = current;
+        return std::string();
+    });
+    music.ChooseMusicFile("music/title.mid");
+    EXPECT_EQ(startedAt, dir + "/music/title.mid");
+}
+
 // Pictures need a window; this back end shows nothing and reads a BMP's size.
 class NoScreen : public zar::ui::Backend {
 public:
@@ -253,7 +288,8 @@ TEST_F(MusicWithFake, ConfiguredPictureShowsOrHidesTheArea) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     folder.Write("Zar.ini", "[画像]\nスライム=" + slime + "\nオーク=" + gone + "\nゴブリン=" +
                                 broken + "\nコボルド=" + folder.dir.string() +
-                                "\nドラゴン=C:\\Pictures\\dragon.bmp\nミミック=" + pipe + "\n");
+                                "\nドラゴン=C:\\Pictures\\dragon.bmp\nミミック=" + pipe +
+                                "\nスライム２=slime.bmp\n");
     NoScreen screen;
     zar::ui::Ui ui(screen);
     zar::ui::Window window(ui, "frmMaze");
@@ -268,7 +304,7 @@ TEST_F(MusicWithFake, ConfiguredPictureShowsOrHidesTheArea) {
     const Case cases[] = {
         {"スライム", true},   {"オーク", false},   {"ゴブリン", false},
         {"コボルド", false},  {"ドラゴン", false}, {"いない", false},
-        {"ミミック", false},
+        {"ミミック", false},  {"スライム２", true},  // relative: from the game folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -18,6 +18,9 @@ namespace {
 
 // The files of a game folder that are written through temporary files.
 const char* const kWrittenFiles[] = {"ZAR1.DAT", "ZAR2.DAT", "Zar.ini"};
+const char* const kSettingsFileName = "Zar.ini";
+// Where a game folder keeps the music that ships with the game.
+const char* const kMusicFolderName = "music";
 
 // The files of one game: those above and the backups of the player's file.
 std::vector<std::string> GameFiles() {
@@ -57,6 +60,15 @@ void RemoveLeftovers(const fs::path& folder) {
             if (temporary || halfBackup) leftovers.push_back(entry.path());
         }
     }
+    // Pieces of music cut off while being copied into the folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / kMusicFolderName, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(kTemporaryMark);
+        if (mark != std::string::npos && mark > 0 &&
+            name.size() == mark + std::string(kTemporaryMark).size() + 6) {
+            leftovers.push_back(entry.path());
+        }
+    }
     for (const fs::path& path : leftovers) {
         if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
     }
@@ -75,6 +87,32 @@ bool FillFromWorld(const fs::path& folder, const fs::path& world, const char* na
     if (!WriteFileAtomically(folder / name, *bytes, KeepBackup::No, &why)) {
         error = "cannot fill the game folder " + folder.string() + ": " + why;
         return false;
+    }
+    return true;
+}
+
+// The pieces of music of the world's "music" folder that the game folder's
+// "music" folder does not hold, each written whole or not at all.
+bool FillMusic(const fs::path& folder, const fs::path& world, std::string& error) {
+    std::error_code ec;
+    const fs::path from = world / kMusicFolderName;
+    if (!fs::is_directory(from, ec)) return true;
+    const fs::path to = folder / kMusicFolderName;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const fs::path name = entry.path().filename();
+        if (fs::symlink_status(to / name, ec).type() != fs::file_type::not_found) continue;
+        fs::create_directories(to, ec);
+        std::string why;
+        std::optional<std::string> bytes = ReadWholeFile(entry.path(), &why);
+        if (!bytes) {
+            error = "cannot read the world's music " + entry.path().string() + ": " + why;
+            return false;
+        }
+        if (!WriteFileAtomically(to / name, *bytes, KeepBackup::No, &why)) {
+            error = "cannot fill the game folder's music " + to.string() + ": " + why;
+            return false;
+        }
     }
     return true;
 }
@@ -161,9 +199,23 @@ bool PrepareGameFolder(const fs::path& folder, const fs::path& world, bool newGa
         !FillFromWorld(folder, world, kWorldFileName, error)) {
         return false;
     }
-    if (fillPlayer && fs::exists(world / "Zar.ini") && !fs::exists(folder / "Zar.ini", ec) &&
-        !FillFromWorld(folder, world, "Zar.ini", error)) {
-        return false;
+    // A folder without settings gets the world's, which name the music that
+    // ships with the game, and the pieces themselves (in its "music" folder,
+    // those it does not hold yet). The pieces come first, so that Zar.ini
+    // never names a piece that is not there yet; a settings file that is
+    // there is the player's and is never touched.
+    // A folder whose player's file cannot be read (a pipe, a device, a giant)
+    // is refused by the game and left exactly as it is.
+    const fs::file_status playerStatus = fs::symlink_status(player, ec);
+    const bool playable = playerStatus.type() == fs::file_type::not_found ||
+                          (playerStatus.type() == fs::file_type::regular &&
+                           fs::file_size(player, ec) <= kDataFileLimit && !ec);
+    if (playable && fs::exists(world / kSettingsFileName) &&
+        fs::symlink_status(folder / kSettingsFileName, ec).type() == fs::file_type::not_found) {
+        if (!FillMusic(folder, world, error) ||
+            !FillFromWorld(folder, world, kSettingsFileName, error)) {
+            return false;
+        }
     }
     if (fillPlayer && !FillFromWorld(folder, world, kPlayerFileName, error)) return false;
     return true;

@@ -7,8 +7,9 @@
 
 namespace zar {
 
-// The world that ships with the program (ZAR1.DAT, ZAR2.DAT and, when present,
-// Zar.ini): the first of these folders that holds the world file:
+// The world that ships with the program (ZAR1.DAT, ZAR2.DAT, the default
+// Zar.ini and the "music" folder of pieces it names): the first of these
+// folders that holds the world file:
 //  - "world" beside the executable (the build tree);
 //  - the installed world found from the executable's folder (an installed game,
 //    wherever its prefix was moved);
@@ -19,7 +20,9 @@ std::filesystem::path ShippedWorldFolder();
 
 // Makes `folder` ready to play: creates it; with `newGame` moves the files of
 // the previous game into a folder "old-YYYYMMDD-HHMMSS" inside it; fills a
-// folder that holds neither data file from `world` (when it exists). Returns
+// folder that holds neither data file from `world` (when it exists); gives a
+// folder without Zar.ini the world's and the music it names (never replacing
+// a settings file or a piece the folder holds). Returns
 // false and says why when the folder cannot be made or filled.
 bool PrepareGameFolder(const std::filesystem::path& folder, const std::filesystem::path& world,
                        bool newGame, std::string& error);

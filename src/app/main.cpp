@@ -1,6 +1,7 @@
 // zar: the game. Plays in a Qt window (a script may play there too), or
 // headless under a script.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,34 @@ std::optional<std::string> LoadScript(const zar::Options& o, zar::PlaySetup& set
     if (malformed) return std::nullopt;
     return std::move(check).Release();
 }
+
+// ZAR_MEDIA_LOG=FILE: every media command but the timer's status queries,
+// written to FILE with the seconds since the sound device opened
+// ("12.345 open "..." alias Media"), so that a recording of the sound (SDL's
+// disk audio driver) can be cut into its scenes (docs/music.md).
+class MediaLog : public zar::ui::MediaCommands {
+public:
+    MediaLog(zar::ui::MediaCommands& inner, const char* path)
+        : inner_(inner), file_(std::fopen(path, "w")), start_(std::chrono::steady_clock::now()) {
+        if (!file_) std::fprintf(stderr, "zar: cannot write the media log %s\n", path);
+    }
+    ~MediaLog() override {
+        if (file_) std::fclose(file_);
+    }
+    std::string Send(const std::string& command) override {
+        if (file_ && zar::ui::ParseMediaCommand(command).verb != zar::ui::MediaCommand::Verb::StatusMode) {
+            const std::chrono::duration<double> since = std::chrono::steady_clock::now() - start_;
+            std::fprintf(file_, "%.3f %s\n", since.count(), command.c_str());
+            std::fflush(file_);
+        }
+        return inner_.Send(command);
+    }
+
+private:
+    zar::ui::MediaCommands& inner_;
+    std::FILE* file_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // What an error that ended the game is about: the script, or the game.
 std::string Where(const zar::Options& o) { return o.script.empty() ? "" : o.script + ": "; }
@@ -165,6 +194,10 @@ int PlayInWindow(int argc, char** argv, const zar::Options& o,
         }
         if (script) backend.PlayScript(zar::ui::ParseScript(*script), ScriptPlayFromEnvironment());
         zar::ui::SdlMedia media;
+        if (const char* log = std::getenv("ZAR_MEDIA_LOG"); log && *log) {
+            MediaLog logged(media, log);
+            return zar::PlayGame(ui, logged, setup);
+        }
         return zar::PlayGame(ui, media, setup);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zar: %s%s\n", Where(o).c_str(), e.what());

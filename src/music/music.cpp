@@ -40,6 +40,12 @@ void Music::LoadMusicSettings() {
     }
 }
 
+std::string Music::FullPath(const std::string& path) const {
+    const std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute()) return path;
+    return (settingsPath_.parent_path() / p).lexically_normal().string();
+}
+
 void Music::PlayScene(int slot) {
     if (slot < 0 || slot >= kMusicSlotCount) return;
     if (MusicTable[slot] != currentMusicPath_) {
@@ -50,7 +56,7 @@ void Music::PlayScene(int slot) {
     media_.Send("stop Media");
     media_.Send("close Media");
     if (!currentMusicPath_.empty()) {
-        media_.Send("open \"" + currentMusicPath_ + "\" alias Media");
+        media_.Send("open \"" + FullPath(currentMusicPath_) + "\" alias Media");
         media_.Send("play Media");
     }
 }
@@ -61,7 +67,7 @@ void Music::KeepMusicLooping() {
 }
 
 void Music::ShowConfiguredPicture(ui::Picture& picture, const std::string& key) {
-    const std::string path = ReadSetting(kPictureSection, key);
+    const std::string path = FullPath(ReadSetting(kPictureSection, key));
     // A folder, a pipe, a device or a giant counts as no picture file.
     std::error_code ec;
     const bool present = !path.empty() && std::filesystem::exists(path, ec) &&
@@ -85,11 +91,11 @@ void Music::PlacePicture(const ui::Window& window, ui::Picture& picture) {
 }
 
 std::string Music::ChooseMusicFile(const std::string& current) const {
-    return chooser_ ? chooser_(std::string(kMusicFilePattern), current) : std::string();
+    return chooser_ ? chooser_(std::string(kMusicFilePattern), FullPath(current)) : std::string();
 }
 
 std::string Music::ChoosePictureFile(const std::string& current) const {
-    return chooser_ ? chooser_(std::string(kPictureFilePattern), current) : std::string();
+    return chooser_ ? chooser_(std::string(kPictureFilePattern), FullPath(current)) : std::string();
 }
 
 }  // namespace zar

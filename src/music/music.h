@@ -107,12 +107,18 @@ public:
     // The settings file: the game folder's Zar.ini.
     const std::filesystem::path& settingsPath() const { return settingsPath_; }
 
+    // Where a path of Zar.ini points: a relative path (the music that ships
+    // with the game is named "music/title.mid" and so on) is taken from the
+    // game folder, so a game folder plays wherever it is moved; a full path,
+    // and an empty one, stay as they are.
+    std::string FullPath(const std::string& path) const;
+
     // Reads the 19 scene keys of section "ＢＧＭ" into MusicTable[1..19]; a
     // missing file, section or key gives an empty path.
     void LoadMusicSettings();
 
     // Switches to the music of `slot` (0..50): the open piece is stopped and
-    // closed, then the slot's file, if any, is opened and played from its
+    // closed, then the slot's file (FullPath), if any, is opened and played from its
     // beginning -- so asking for the scene already playing restarts it, and
     // slot 0 (or any slot without a file) leaves the game silent. A slot
     // outside 0..50 is the caller's fault and is ignored.

@@ -32,6 +32,10 @@ p=$work/prefix
   echo "$ZAR_BINDIR/zar-data"
   echo "$ZAR_WORLDDIR/ZAR1.DAT"
   echo "$ZAR_WORLDDIR/ZAR2.DAT"
+  echo "$ZAR_WORLDDIR/Zar.ini"
+  for piece in "$build"/world/music/*.mid; do
+    echo "$ZAR_WORLDDIR/music/$(basename "$piece")"
+  done
   echo "$ZAR_DATADIR/applications/$ZAR_APP_ID.desktop"
   echo "$ZAR_DATADIR/metainfo/$ZAR_APP_ID.metainfo.xml"
   echo "$ZAR_DATADIR/icons/hicolor/scalable/apps/zar.svg"
@@ -40,7 +44,7 @@ p=$work/prefix
   done
   echo "$ZAR_MANDIR/man6/zar.6.gz"
   echo "$ZAR_MANDIR/man1/zar-data.1.gz"
-  for doc in README.md scripts.md world-text-format.md world-tools.md; do
+  for doc in README.md scripts.md world-text-format.md world-tools.md music.md; do
     echo "$ZAR_DOCDIR/$doc"
   done
 } | sort >"$work/expected"
@@ -90,6 +94,11 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/
   fail "the installed game did not play its start (exit status $?)"
 cmp "$work/game/ZAR2.DAT" "$build/world/ZAR2.DAT" || fail "the new game's world is not the installed one"
 [ -s "$work/game/ZAR1.DAT" ] || fail "the new game has no ZAR1.DAT"
+# ... with the installed settings and the music they name.
+cmp "$work/game/Zar.ini" "$build/world/Zar.ini" || fail "the new game's Zar.ini is not the installed one"
+for piece in "$build"/world/music/*.mid; do
+  cmp "$work/game/music/$(basename "$piece")" "$piece" || fail "the new game lacks $(basename "$piece")"
+done
 
 # With its world taken away the installed game finds none: it took the world
 # above from its own install, not from elsewhere. (Skipped when the full path
