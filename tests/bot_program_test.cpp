@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "core/data_files.h"
+#include "core/ending.h"
 #include "core/event_squares.h"
 #include "core/game_state.h"
 #include "support/temp_folder.h"
@@ -56,10 +57,12 @@ TEST(BotProgram, WinsANewGameAndItsRecordingReplaysToTheSameFiles) {
     ASSERT_EQ(played, kExitPlayed) << ReadBytes(temp / "bot.log");
     std::printf("the bot won in %.1f s: %s", seconds, ReadBytes(temp / "bot.log").c_str());
 
-    // The last fight spent the seven keys: nobody carries one, and the party
-    // stands on the last floor.
+    // The last fight spent the seven keys: nobody carries one, the party
+    // stands on the last floor, and the saved kill counts hold ルイ slain.
     GameState s;
     ASSERT_TRUE(DecodeZar1(ReadBytes(temp / "bot" / kPlayerFileName), s).complete);
+    ASSERT_TRUE(DecodeZar2(ReadBytes(temp / "bot" / kWorldFileName), s).complete);
+    EXPECT_TRUE(LastBossSlain(s));
     int onTheLastFloor = 0;
     for (int i = 1; i <= kRosterSize; ++i) {
         const CharacterRecord& c = s.Roster[i];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "core/ending.h"
 #include "core/party.h"
 #include "core/rules.h"
 #include "core/strings.h"
@@ -128,6 +129,10 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
     const auto sixKeys = [](testing::EventWorld& w) {
         Carry(w, {79, 174, 175, 176});
         Carry(w, {177, 178}, 2);
+    };
+    // ルイ's kill count, as the last fight's victory books it.
+    const auto ruiSlain = [](testing::EventWorld& w) {
+        w.s->Monster(FixedFightBoss(*w.s, LastFightKey()))->KillCount = 1;
     };
     const auto moveCheck = [](int floor, int x, int y, int facing, bool newFloor) {
         return [=](const testing::EventWorld& w, const EventOutcome& out) {
@@ -308,6 +313,12 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
          Entries(230) + Entries(1, 3) + Lines{"input:" + StringTable(4)} + Entries(5) +
              Say("持ち物がいっぱいだ"),
          nullptr},
+        {"the statue named as an input method spells it", 8, 16, 19, 0, true, none, {}, {"龍姫"},
+         Entries(230) + Entries(1, 3) + Lines{"input:" + StringTable(4)} + Entries(5) +
+             Say("銅像が砕け散り，破片が鍵に変化した") + Lines{"message:アルフは\n銅色の鍵を手に入れた"},
+         [](const testing::EventWorld& w, const EventOutcome&) {
+             EXPECT_EQ(w.s->Roster[1].Items[0], 177);
+         }},
         {"the statue misnamed", 8, 16, 19, 0, true, none, {}, {"ｶﾗｽﾏﾋﾒｺ"},
          Entries(230) + Entries(1, 3) + Lines{"input:" + StringTable(4)},
          [](const testing::EventWorld& w, const EventOutcome&) {
@@ -348,6 +359,23 @@ TEST(MazeEvents, EveryKindOfEventOnTheShippedWorld) {
              EXPECT_EQ(out.encounterKey, 107);
              EXPECT_EQ(w.s->BattleMusic, 15);
              for (int16_t key : maze::kSevenKeys) EXPECT_TRUE(NobodyCarries(*w.s, key, true));
+         }},
+        {"the throne without the keys", 11, 4, 1, 0, true, sixKeys, {}, {}, Entries(304),
+         [](const testing::EventWorld&, const EventOutcome& out) {
+             EXPECT_EQ(out.encounterKey, 0);
+         }},
+        {"the throne once ルイ lies slain", 11, 4, 1, 0, true, ruiSlain, {}, {}, Entries(1411),
+         [](const testing::EventWorld&, const EventOutcome& out) {
+             EXPECT_EQ(out.encounterKey, 0);
+         }},
+        {"the last fight again once ルイ lies slain", 11, 4, 1, 0, true,
+         [&](testing::EventWorld& w) {
+             ruiSlain(w);
+             sevenKeys(w);
+         },
+         {true}, {}, Entries(40, 55) + Asked("ルイと戦いますか？") + Entries(56, 59),
+         [](const testing::EventWorld&, const EventOutcome& out) {
+             EXPECT_EQ(out.encounterKey, 107);
          }},
         {"the guard of floor 2", 2, 9, 9, 0, true, none, {true}, {},
          Entries(200, 203) + Asked(StringTable(300)),
@@ -462,6 +490,41 @@ TEST(MazeEvents, RandomSquaresDrawFromTheGamesGenerator) {
             EXPECT_EQ(w.rng.Rnd(), mirror.Rnd());
         }
     }
+}
+
+// The statue takes its names as the square lists them, or as an input method
+// spells them (龍 for 竜, a reading left in hiragana, 姫子, 烏丸), after the
+// upper-casing of every typed name; anything else is no answer.
+TEST(MazeEvents, TheStatueTakesTheSpellingsOfItsNames) {
+    const maze::EventSquare* statue = nullptr;
+    for (const maze::EventSquare& row : maze::EventSquares()) {
+        if (row.kind == maze::EventKind::Riddle) statue = &row;
+    }
+    ASSERT_NE(statue, nullptr);
+    const char* const accepted[] = {
+        // As the square lists them.
+        "竜姫", "カラスマ姫", "からすま姫", "カラスマヒメコ", "からすまひめこ", "竜ひめこ",
+        "竜ヒメコ", "ヒーメラス", "ﾋｰﾒﾗｽ", "ひーめらす",
+        // As an input method gives them.
+        "龍姫", "りゅうひめ", "烏丸姫", "からすまひめ", "カラスマ姫子", "烏丸姫子", "りゅうひめこ",
+        "竜姫子", "龍姫子", "龍ヒメコ", "龍ひめこ"};
+    const char* const refused[] = {"",         "竜",       "姫",         "ヒメコ",     "ルイ",
+                                   "竜姫 ",    " 竜姫",    "竜姫　",     "竜姫竜姫",   "ｶﾗｽﾏﾋﾒｺ",
+                                   "りゅうき", "竜ひめ",   "リュウヒメ", "ヒ－メラス", "ﾋ-ﾒﾗｽ",
+                                   "カラスマ", "RYUUHIME", "ryuuhime",   "竜姫\n"};
+    for (const char* typed : accepted) EXPECT_TRUE(RiddleAccepts(*statue, typed)) << typed;
+    for (const char* typed : refused) EXPECT_FALSE(RiddleAccepts(*statue, typed)) << typed;
+
+    // The typed name is upper-cased first (a..z and ａ..ｚ); an input method's
+    // spelling counts only for an answer the square lists.
+    const maze::EventSquare latin{.kind = maze::EventKind::Riddle, .answers = {"ＺＡＲ", "ZAR"}};
+    for (const char* typed : {"zar", "Zar", "ｚａｒ", "ZAR"}) {
+        EXPECT_TRUE(RiddleAccepts(latin, typed)) << typed;
+    }
+    const maze::EventSquare dragon{.kind = maze::EventKind::Riddle, .answers = {"竜姫"}};
+    EXPECT_TRUE(RiddleAccepts(dragon, "龍姫"));
+    EXPECT_FALSE(RiddleAccepts(dragon, "龍姫子"));
+    EXPECT_FALSE(RiddleAccepts(dragon, "竜ヒメコ"));
 }
 
 // The merchant reads the number at the start of the first nine characters.

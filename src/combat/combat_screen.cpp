@@ -207,6 +207,7 @@ void CombatScreen::StartEncounter(int key) {
     GameState& s = ctx_.state();
     Combat c = MakeCombat();
     ResetFight(fight_);
+    fight_.Key = key;
     const int row = EncounterRow(s, c.rng, key);
     if (row == 0) return;
     ctx_.music.PlayScene(kMusicEncounter);

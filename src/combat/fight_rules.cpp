@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/action_rules.h"
+#include "core/ending.h"
 #include "core/party.h"
 #include "core/rules.h"
 #include "core/saturate.h"
@@ -46,6 +47,19 @@ int CodePoints(const std::string& text) {
 
 // An even chance, drawn as Int(r + 0.5) <> 0.
 bool EvenChance(Random& rng) { return static_cast<int>(rng.Rnd() + 0.5f) != 0; }
+
+// The fight being won is the last fight, and its boss, ルイ, is among the slain.
+bool EndsTheStory(const Combat& c) {
+    const int key = LastFightKey();
+    if (key == 0 || c.fight.Key != key) return false;
+    const int boss = FixedFightBoss(c.state, key);
+    if (boss <= 0) return false;
+    for (int g = 1; g <= kFoeGroups; ++g) {
+        const MonsterRecord& header = c.fight.Foes[g][0];
+        if (header.Id == boss && header.KillsThisFight > 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -94,19 +108,10 @@ std::string WideText(const std::string& text) {
 void ResetFight(Fight& fight) { fight = Fight{}; }
 
 int EncounterRow(const GameState& s, Random& rng, int key) {
-    int row = 0;
-    if (key != 0) {
-        for (int j = 1; j < kEncounterRows; ++j) {
-            if (s.EncounterTable.at(j, 2) == key) {
-                row = s.EncounterTable.at(j, 1);
-                break;
-            }
-        }
-    } else {
-        const int count = std::clamp<int>(s.FloorEncounterCount, 0, 100);
-        if (count == 0) return 0;
-        row = s.FloorEncounterRows[RollDice(rng, 1, count, 0)];
-    }
+    if (key != 0) return FixedEncounterRow(s, key);
+    const int count = std::clamp<int>(s.FloorEncounterCount, 0, 100);
+    if (count == 0) return 0;
+    const int row = s.FloorEncounterRows[RollDice(rng, 1, count, 0)];
     return row >= 1 && row < kEncounterRows ? row : 0;
 }
 
@@ -447,6 +452,13 @@ bool PartyOutOfAction(const GameState& s) {
 bool Victory(Combat& c) {
     GameState& s = c.state;
     Fight& f = c.fight;
+    // The last fight won ends the story; the epilogue calls every member who
+    // stood in it, the lost too.
+    std::vector<std::string> names;
+    const bool storyEnds = EndsTheStory(c);
+    for (int p = 1; storyEnds && p <= s.PartyCount(); ++p) {
+        if (const CharacterRecord* m = s.Member(p)) names.push_back(m->Name);
+    }
     int standing = 0;
     for (int p = 1; p <= s.PartyCount(); ++p) {
         const CharacterRecord* m = s.Member(p);
@@ -477,6 +489,10 @@ bool Victory(Combat& c) {
         if (m->Status & status::Lost) *m = s.Roster[0];
     }
     c.RefreshParty();
+    // The epilogue, while the victory's music plays on.
+    if (storyEnds) {
+        for (const std::string& box : EpilogueBoxes(names)) c.teller.Tell("", box);
+    }
     const bool chest = RollDice(c.rng, 1, 3, 0) == 1 && f.FoesKilled > 0;
     if (chest) c.teller.Tell("", "モンスターは宝箱を持っていた");
     return chest;

@@ -53,6 +53,8 @@ struct MonsterLine {
 // The state of one fight, kept by the maze screen from one encounter to the
 // next.
 struct Fight {
+    // The fixed fight's encounter key; 0 for a random encounter.
+    int Key = 0;
     // Foes[g][0] is group g's header, Foes[g][1..9] its members; group 0 is unused.
     std::array<std::array<MonsterRecord, kGroupMembers + 1>, kFoeGroups + 1> Foes{};
     // Actions[position 0..6][column 0..20].
@@ -185,8 +187,10 @@ void EndEncounterQuietly(GameState& state);
 int32_t ArmourAfterFight(const GameState& state, const CharacterRecord& c);
 
 // Shares the pools among the members standing, books the kills, tidies the
-// party and erases the lost. Returns true when a chest follows (one time in
-// three, and only after a kill).
+// party and erases the lost; the last fight won with ルイ among the slain
+// ends the story, and the epilogue is told (core/ending) while the victory's
+// music plays on. Returns true when a chest follows (one time in three, and
+// only after a kill).
 bool Victory(Combat& c);
 
 // True when every member is dead, stoned, paralysed, ashes or lost.

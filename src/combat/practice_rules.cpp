@@ -206,6 +206,7 @@ PracticeFight PlayPracticeFight(Combat& c, int key) {
     Fight& f = c.fight;
     PracticeFight r;
     ResetFight(f);
+    f.Key = key;
     const int row = EncounterRow(s, c.rng, key);
     if (row == 0) return r;
     RollGroups(c, row);

@@ -305,7 +305,8 @@ const EventSquare kRows[] = {
     {.floor = 11, .x0 = 4, .y0 = 1, .trigger = T::StepFacing, .facing = kNorth,
      .kind = K::LastFight, .condition = C::PartyHasSevenKeys, .before = {Str(40, 55)},
      .question = {Lit("ルイと戦いますか？")}, .onNo = {Str(60, 62)}, .after = {Str(56, 59)},
-     .lacking = {Str(304)}, .encounterKey = 107, .battleMusic = 15, .note = "最後の戦い"},
+     .lacking = {Str(304)}, .extra = {Str(1403, 1408), Str(1409, 1410), Str(1411)},
+     .encounterKey = 107, .battleMusic = 15, .note = "最後の戦い"},
     {.floor = 11, .x0 = 12, .y0 = 1, .kind = K::Fight, .condition = C::PartyCarries, .item = 79,
      .before = {Str(160, 164)}, .question = {Lit("戦いますか？")}, .encounterKey = 103,
      .battleMusic = 14},
@@ -365,6 +366,13 @@ bool EventSquare::Fires(int x, int y, int partyFacing, bool moved) const {
 }
 
 std::span<const EventSquare> EventSquares() { return kRows; }
+
+const EventSquare* LastFightRow() {
+    for (const EventSquare& row : kRows) {
+        if (row.kind == EventKind::LastFight) return &row;
+    }
+    return nullptr;
+}
 
 const EventSquare* FindEvent(std::span<const EventSquare> rows, int floor, int x, int y, int facing,
                              bool moved) {

@@ -46,7 +46,8 @@ enum class EventKind : uint8_t {
     Healing,         // every member with no status gets full hit points
     Gate,            // with all seven keys: texts, then a teleport to `to`
     Fight,           // the texts, then the fixed fight `encounterKey` (`item` is spent)
-    LastFight,       // the last fight: needs and spends all seven keys
+    LastFight,       // the last fight: needs and spends all seven keys; once ルイ lies
+                     // slain (core/ending), `lacking` gives way to the throne's quiet text
     RandomTeleport,  // to (Int(a * rangeX), Int(b * rangeY)) of to.floor
 };
 
@@ -103,7 +104,9 @@ struct EventSquare {
     // The merchant's further texts, in this order: the lie (gold set to 0), too
     // little (two boxes), sold (two boxes), sold but full (two boxes), the payer
     // chooser's title, the offer prompt. The riddle's: the answer prompt, the
-    // answer accepted.
+    // answer accepted. The last fight's: the epilogue before the party's names
+    // and after them (told at the victory, core/ending), and the throne's text
+    // once ルイ lies slain.
     Texts extra = {};
     std::initializer_list<const char*> answers = {};  // the riddle's accepted answers
     Destination to = {};       // stairs, teleports, chutes, the gate, a fixed spinner's facing
@@ -133,6 +136,9 @@ constexpr int16_t kFixedEncounterKeys[9] = {100, 101, 102, 103, 104, 105, 106, 1
 
 // Every scripted square in the order the maze tests them (floor 1 first).
 std::span<const EventSquare> EventSquares();
+
+// ルイ's throne: the first LastFight row of the script, or nullptr.
+const EventSquare* LastFightRow();
 
 // The row that fires for the party at (x, y) of `floor` facing `facing` after a
 // step (`moved`) or a turn: the first match of `rows`, or nullptr.

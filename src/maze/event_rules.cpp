@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
+#include "core/ending.h"
 #include "core/rules.h"
 #include "core/strings.h"
+#include "core/text_format.h"
 #include "maze/hazard_rules.h"
 
 namespace zar {
@@ -22,6 +25,30 @@ using maze::Texts;
 // The merchant's texts in the row's `extra`, and the riddle's.
 enum MerchantText { kLie = 0, kTooLittle = 1, kSold = 2, kSoldButFull = 3, kPayer = 4, kOffer = 5 };
 enum RiddleText { kRiddlePrompt = 0, kRiddleSolved = 1 };
+// The last fight's text of the throne once ルイ lies slain (the epilogue's
+// texts before it are core/ending's).
+enum LastFightText { kEmptyThrone = 2 };
+
+// Spellings an input method gives for the statue's names, each taken as the
+// answer it spells when the square accepts that answer: 龍 for 竜, a reading
+// left in hiragana, ひめこ converted to 姫子 and からすま to 烏丸.
+struct Spelling {
+    const char* typed;
+    const char* answer;
+};
+constexpr Spelling kOtherSpellings[] = {
+    {"龍姫", "竜姫"},
+    {"りゅうひめ", "竜姫"},
+    {"烏丸姫", "カラスマ姫"},
+    {"からすまひめ", "カラスマ姫"},
+    {"カラスマ姫子", "カラスマヒメコ"},
+    {"烏丸姫子", "カラスマヒメコ"},
+    {"りゅうひめこ", "竜ヒメコ"},
+    {"竜姫子", "竜ヒメコ"},
+    {"龍姫子", "竜ヒメコ"},
+    {"龍ヒメコ", "竜ヒメコ"},
+    {"龍ひめこ", "竜ひめこ"},
+};
 
 // The answers of the merchant's offer are read from this many characters.
 constexpr int kOfferCharacters = 9;
@@ -139,14 +166,27 @@ void Riddle(GameState& s, Teller& teller, const EventSquare& row) {
     const EventText* prompt = Nth(row.extra, kRiddlePrompt);
     const std::string answer =
         prompt ? teller.AskText(TitleOf(*prompt), TextOf(*prompt), "") : std::string();
-    bool accepted = false;
-    for (const char* a : row.answers) accepted = accepted || answer == a;
-    if (!accepted) return;
+    if (!RiddleAccepts(row, answer)) return;
     ShowOne(teller, Nth(row.extra, kRiddleSolved));
     FindItem(s, teller, row, row.after);
 }
 
 }  // namespace
+
+bool RiddleAccepts(const maze::EventSquare& row, const std::string& typed) {
+    const std::string name = UpperCase(typed);
+    const auto accepts = [&row](std::string_view answer) {
+        for (const char* a : row.answers) {
+            if (answer == a) return true;
+        }
+        return false;
+    };
+    if (accepts(name)) return true;
+    for (const Spelling& other : kOtherSpellings) {
+        if (name == other.typed && accepts(other.answer)) return true;
+    }
+    return false;
+}
 
 int32_t MerchantOffer(const std::string& answer) {
     // The first nine characters (UTF-8 sequences count as one).
@@ -243,7 +283,12 @@ EventOutcome PlayEvent(GameState& s, Random& rng, Teller& teller, const EventSqu
         if (draw != 1) return out;
     }
     if (!row.conditionLate && !ConditionHolds(s, row)) {
-        Show(teller, row.lacking);
+        // Once ルイ lies slain his throne is quiet.
+        if (row.kind == EventKind::LastFight && LastBossSlain(s)) {
+            ShowOne(teller, Nth(row.extra, kEmptyThrone));
+        } else {
+            Show(teller, row.lacking);
+        }
         return out;
     }
     switch (row.kind) {

@@ -51,6 +51,13 @@ EventOutcome PlayEvent(GameState& state, Random& rng, Teller& teller, const maze
 // every member's places are full.
 bool GiveEventItem(GameState& state, Teller& teller, int item);
 
+// The statue's reading of a name: the typed text upper-cased as every typed
+// name is, then compared with the square's answers and with the few other
+// spellings an input method gives for them (龍 for 竜, a reading left in
+// hiragana, ひめこ as 姫子, からすま as 烏丸), each listed as it is typed; any
+// other text is no answer.
+bool RiddleAccepts(const maze::EventSquare& row, const std::string& typed);
+
 // The merchant's reading of an offer: the number at the start of the answer's
 // first nine characters (blanks before it skipped; a sign, digits, a decimal
 // part and an exponent read), truncated toward zero and kept within the Long

@@ -1,8 +1,8 @@
 // A bot that fights on the maze window headless with random parties and
 // random commands on the shipped world, the teller answering silently: the
 // soak test and the fights benchmark play it. Its game and settings folders
-// cannot exist, so saves fail at once (told to the silent teller) and nothing
-// is written.
+// cannot exist unless a test gives it some, so saves fail at once (told to the
+// silent teller) and nothing is written.
 #pragma once
 
 #include <filesystem>
@@ -70,8 +70,12 @@ struct SilentTeller : Teller {
 
 class FightBot {
 public:
-    // `world` holds the shipped ZAR1.DAT and ZAR2.DAT.
-    FightBot(const std::filesystem::path& world, uint64_t seed) : picks_(seed ^ 0x5eedULL) {
+    // `world` holds the shipped ZAR1.DAT and ZAR2.DAT. The game and settings
+    // folders are `folder`'s "game" and "config": by default under a file, so
+    // that every save fails.
+    FightBot(const std::filesystem::path& world, uint64_t seed,
+             std::filesystem::path folder = "/dev/null/zar-fight-bot")
+        : picks_(seed ^ 0x5eedULL), dir_(std::move(folder)) {
         GameState& s = game.state();
         bool ok = true;
         for (const char* name : {kPlayerFileName, kWorldFileName}) {
@@ -253,8 +257,7 @@ private:
 
     Random picks_;
     std::vector<std::string> spellNames_;
-    // Under a file, so that no folder can ever be made there.
-    std::filesystem::path dir_ = "/dev/null/zar-fight-bot";
+    std::filesystem::path dir_;
 
 public:
     bool ready = false;
