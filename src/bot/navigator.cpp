@@ -24,7 +24,6 @@ constexpr int kFloors = 12;
 constexpr int kNodes = kFloors * kSize * kSize;
 
 int NodeOf(const Place& p) { return (p.floor * kSize + p.y) * kSize + p.x; }
-Place PlaceOf(int node) { return {node / (kSize * kSize), node % kSize, node / kSize % kSize}; }
 
 // The maze script's rows that cover each square, in the script's order: the
 // first of them that fires is the square's event, as FindEvent finds it.
